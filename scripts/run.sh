@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine, builds the programs and runs Vuvaziv against the
+# simulated sniffer device (three pseudo-terminals linked as COM ports).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+bash scripts/deps.sh
+
+build="${BUILD_DIR:-build/release}"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSNIFFER_BUILD_PERF=OFF
+cmake --build "$build" -j"$(nproc)"
+
+bin="$build/bin"
+if [ ! -x "$bin/sniffer-sim" ] || [ ! -x "$bin/Vuvaziv" ]; then
+  echo "Built. The simulated device (sniffer-sim) and Vuvaziv are not part of this build yet;"
+  echo "this command will start the simulator and then Vuvaziv against it."
+  exit 0
+fi
+
+ports="$(mktemp -d)"
+export SNIFFER_PORT_DIR="$ports"
+"$bin/sniffer-sim" --port-dir "$ports" &
+sim=$!
+trap 'kill $sim 2>/dev/null; wait $sim 2>/dev/null; rm -rf "$ports"' EXIT
+for _ in $(seq 50); do [ -e "$ports/ready" ] && break; sleep 0.1; done
+"$bin/Vuvaziv"

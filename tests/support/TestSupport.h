@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+namespace testsupport {
+
+// Points HOME, the XDG folders and TMPDIR at a fresh private folder, so no
+// test ever reads or writes the user's real settings, logs or captures.
+// Both test mains call it before any test runs; returns the folder.
+QString IsolateHome();
+
+// The private folder IsolateHome() made (empty before it ran).
+QString HomeDir();
+
+// Reads a whole file as bytes; empty when it can't be read.
+std::string ReadFile(const QString& path);
+
+// Folder of the built programs (Vuvaziv, ZerirovEdaviz, sniffer-sim).
+QString BinDir();
+
+// Root of the source tree (for test data such as the captures).
+QString SourceDir();
+
+}  // namespace testsupport
