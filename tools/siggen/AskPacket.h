@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace siggen {
+
+// One receiver packet as the ASK data port would show it: the envelope of
+// the load modulation, 12-bit samples 25 us apart. Bits are 20 samples
+// (2 kbit/s) before the rate deviation.
+struct AskPacket {
+    // Everything after the preamble: header, message and checksum byte
+    // (QiPacketBytes builds them, with a wrong checksum on request). Each byte
+    // goes out as start 0, data LSB first, odd parity, stop 1.
+    std::vector<std::uint8_t> bytes;
+    // Number of ONE bits before the first start bit (the standard asks 11..25).
+    int preambleBits = 11;
+    // Relative bit-rate error: +0.04 sends 4 % faster (shorter bits).
+    double bitRateDeviation = 0.0;
+    // Envelope level between packets and the other level the modulation
+    // switches to; either may be the higher one. 0..4095.
+    int idleLevel = 3500;
+    int modulatedLevel = 500;
+    // Standard deviation of additive Gaussian noise, in sample counts.
+    double noise = 0.0;
+    // Time a level change takes, in samples (linear ramp); 0 is a clean step.
+    double riseSamples = 0.0;
+    // Idle samples before the first preamble edge and after the last bit.
+    // The trailing idle closes the burst for the reader, so it stays >= 200.
+    std::size_t leadSamples = 100;
+    std::size_t trailSamples = 200;
+};
+
+}  // namespace siggen

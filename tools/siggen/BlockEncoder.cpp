@@ -1,0 +1,41 @@
+#include "BlockEncoder.h"
+
+#include "SampleBlock.h"
+
+#include <algorithm>
+
+namespace siggen {
+
+namespace {
+constexpr std::uint64_t kTicksPerMillisecond = 60000;
+}
+
+BlockEncoder::BlockEncoder(Stamp stamp) : m_stamp(stamp) {}
+
+void BlockEncoder::Reset() {
+    m_blocks = 0;
+    m_ticks = 0;
+}
+
+void BlockEncoder::Encode(const std::uint16_t* samples, std::size_t count,
+                          std::size_t samplesPerBlock, std::vector<std::uint8_t>& out) {
+    samplesPerBlock = std::max<std::size_t>(samplesPerBlock, 1);
+    for (std::size_t at = 0; at < count; at += samplesPerBlock) {
+        const std::size_t n = std::min(samplesPerBlock, count - at);
+        for (std::size_t i = 0; i < n; ++i) m_ticks += samples[at + i];
+        const std::uint32_t value = m_stamp == Stamp::Counter
+                                        ? m_blocks
+                                        : static_cast<std::uint32_t>(m_ticks / kTicksPerMillisecond);
+        AppendBlockBytes(value, samples + at, n, out);
+        ++m_blocks;
+    }
+}
+
+std::vector<std::uint8_t> BlockEncoder::Encode(const std::vector<std::uint16_t>& samples,
+                                               std::size_t samplesPerBlock) {
+    std::vector<std::uint8_t> out;
+    Encode(samples.data(), samples.size(), samplesPerBlock, out);
+    return out;
+}
+
+}  // namespace siggen
