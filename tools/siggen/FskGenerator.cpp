@@ -1,0 +1,90 @@
+#include "FskGenerator.h"
+
+#include "QiBytes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace siggen {
+
+namespace {
+constexpr std::size_t kHalfBitSamples = 16;  // 256 carrier cycles
+constexpr double kTicksPerSecond = 60e6;
+}  // namespace
+
+FskGenerator::FskGenerator(const FskShape& shape, std::uint32_t seed) : m_random(seed) {
+    SetShape(shape);
+}
+
+void FskGenerator::SetShape(const FskShape& shape) {
+    if (m_period == 0.0 || shape.carrierHz != m_shape.carrierHz) m_period = PeriodTicks(shape.carrierHz);
+    m_shape = shape;
+}
+
+std::uint16_t FskGenerator::PeriodTicks(double hz) {
+    const double ticks = std::round(960e6 / hz);
+    return static_cast<std::uint16_t>(std::clamp(ticks, 1.0, 65535.0));
+}
+
+std::vector<bool> FskGenerator::PacketBits(const std::vector<std::uint8_t>& bytes) {
+    std::vector<bool> bits;
+    for (std::uint8_t b : bytes) AppendByteBits(b, Parity::Even, bits);
+    return bits;
+}
+
+void FskGenerator::AppendCarrier(double milliseconds, std::vector<std::uint16_t>& out) {
+    const double samples = std::ceil(milliseconds * kTicksPerSecond / 1000.0 / m_period);
+    AppendCarrierSamples(static_cast<std::size_t>(std::max(samples, 0.0)), out);
+}
+
+void FskGenerator::AppendCarrierSamples(std::size_t count, std::vector<std::uint16_t>& out) {
+    Emit(false, count, out);
+}
+
+void FskGenerator::AppendPacket(const std::vector<std::uint8_t>& bytes,
+                                std::vector<std::uint16_t>& out) {
+    AppendBits(PacketBits(bytes), out);
+}
+
+void FskGenerator::AppendResponse(std::uint8_t pattern, std::vector<std::uint16_t>& out) {
+    std::vector<bool> bits;
+    for (int i = 7; i >= 0; --i) bits.push_back((pattern >> i) & 1);
+    AppendBits(bits, out);
+}
+
+void FskGenerator::AppendBits(const std::vector<bool>& bits, std::vector<std::uint16_t>& out) {
+    bool modulated = false;
+    for (bool bit : bits) {
+        modulated = !modulated;
+        if (bit) {
+            Emit(modulated, kHalfBitSamples, out);
+            modulated = !modulated;
+            Emit(modulated, kHalfBitSamples, out);
+        } else {
+            Emit(modulated, 2 * kHalfBitSamples, out);
+        }
+    }
+    Emit(false, kTrailSamples, out);
+}
+
+void FskGenerator::AppendCarrierOff(double milliseconds, std::vector<std::uint16_t>& out) {
+    const auto count = static_cast<std::size_t>(std::max(std::ceil(milliseconds), 0.0));
+    out.insert(out.end(), count, kNoCarrierTicks);
+    m_ticks += static_cast<std::uint64_t>(count) * kNoCarrierTicks;
+}
+
+void FskGenerator::Emit(bool modulated, std::size_t count, std::vector<std::uint16_t>& out) {
+    const double depth = m_shape.shorterWhenModulated ? -m_shape.depthTicks : m_shape.depthTicks;
+    out.reserve(out.size() + count);
+    for (std::size_t i = 0; i < count; ++i) {
+        double value = m_period + (modulated ? depth : 0.0);
+        if (m_shape.noiseTicks > 0.0)
+            value += std::normal_distribution<double>(0.0, m_shape.noiseTicks)(m_random);
+        const auto sample = static_cast<std::uint16_t>(std::clamp(std::round(value), 1.0, 65535.0));
+        out.push_back(sample);
+        m_ticks += sample;
+        m_period += m_shape.driftTicksPerSecond * sample / kTicksPerSecond;
+    }
+}
+
+}  // namespace siggen

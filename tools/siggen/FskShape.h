@@ -1,0 +1,24 @@
+#pragma once
+
+namespace siggen {
+
+// How the transmitter's carrier looks on the FSK data port. Each sample is
+// the duration of 16 carrier cycles in 60 MHz ticks, 960e6 / f rounded.
+struct FskShape {
+    // Operating frequency while unmodulated, in Hz (128 kHz -> 7500 ticks,
+    // 175 kHz -> 5486 ticks).
+    double carrierHz = 128000.0;
+    // Modulation depth in ticks per 16 cycles. The Configuration packet's
+    // four depths come out near 45, 75, 135 and 255.
+    int depthTicks = 75;
+    // Modulated period P0 - depth (true: the frequency rises while
+    // modulated) or P0 + depth (false).
+    bool shorterWhenModulated = true;
+    // Standard deviation of Gaussian noise added to each sample, in ticks.
+    double noiseTicks = 0.0;
+    // Slow drift of the unmodulated period, in ticks per second of signal;
+    // the drift accumulates across calls of one generator.
+    double driftTicksPerSecond = 0.0;
+};
+
+}  // namespace siggen
