@@ -1,0 +1,46 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+
+// One open serial port on Linux, standing in for the original platform's
+// serial calls. Names are resolved by ResolvePortPath. Raw 8N1, DTR on,
+// optional RTS/CTS. The port is locked with flock while open, so a second
+// opener (in this or another program) is refused.
+//
+// Threads: Read, BytesQueued and Purge belong to one reader thread; Write may
+// be called from several threads (calls are serialised, so frames never mix);
+// Open and Close by the owner while no other call runs.
+class SerialDevice {
+public:
+    SerialDevice() = default;
+    SerialDevice(const SerialDevice&) = delete;
+    SerialDevice& operator=(const SerialDevice&) = delete;
+    ~SerialDevice();
+
+    // Opens and configures the port; on failure the port stays closed and
+    // Error() tells why (for diagnostics only).
+    bool Open(const std::string& name, int baud, bool flowControl);
+    void Close();
+    bool IsOpen() const { return m_fd >= 0; }
+
+    // Discards what the driver received and has not been read.
+    bool PurgeInput();
+    // Bytes waiting in the driver's input queue; 0 when closed or on error.
+    int BytesQueued() const;
+    // Reads up to `count` bytes, waiting at most `timeoutMs` in all for them;
+    // returns the bytes read (0 on time-out, error or a closed port).
+    int Read(void* buffer, int count, int timeoutMs);
+    // Writes `count` bytes, waiting at most `timeoutMs` in all for the driver
+    // to take them; returns the bytes written.
+    int Write(const void* bytes, int count, int timeoutMs);
+
+    const std::string& Error() const { return m_error; }
+
+private:
+    bool Fail(const std::string& step);
+
+    int m_fd = -1;
+    std::mutex m_writeMutex;
+    std::string m_error;
+};
