@@ -8,6 +8,8 @@ const Json::StreamWriterBuilder& Builder() {
     static const Json::StreamWriterBuilder builder = [] {
         Json::StreamWriterBuilder b;
         b["indentation"] = "   ";
+        // Short arrays on one line, as the classic styled writer did.
+        b["commentStyle"] = "None";
         b["emitUTF8"] = true;
         b["precision"] = 16;
         b["precisionType"] = "significant";

@@ -1,0 +1,184 @@
+#include "CUtil.h"
+#include "JsonText.h"
+#include "LogFile.h"
+#include "SettingsFile.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <fstream>
+
+namespace {
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    std::string PathOf(const char* name = "setting.txt") const { return dir_.path().toStdString() + "/" + name; }
+
+    void WriteText(const std::string& text) const {
+        std::ofstream(PathOf(), std::ios::binary) << text;
+    }
+
+    Json::Value Saved() const {
+        Json::Value doc;
+        EXPECT_TRUE(ParseJson(testsupport::ReadFile(QString::fromStdString(PathOf())), doc));
+        return doc;
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(SettingsFileTest, MissingFileWritesTheDefaults) {
+    AppParams p;
+    SettingsFile s(PathOf(), &p);
+    const Json::Value doc = Saved();
+    EXPECT_EQ(doc.getMemberNames().size(), 16u);
+    EXPECT_EQ(doc["params_ver"].asInt(), 20190713);
+    EXPECT_EQ(doc["m_dac_value"].asInt(), 1700);
+    EXPECT_EQ(doc["m_window_time"].asInt(), 15);
+    EXPECT_EQ(doc["m_min_freq"].asInt(), 110000);
+    EXPECT_EQ(doc["m_max_freq"].asInt(), 400000);
+    EXPECT_EQ(doc["m_ask_trigger_samples"].asInt(), 2200);
+    EXPECT_EQ(doc["savePath"].asString(), CUtil::AppDataPath());
+    for (const char* key : {"m_ask_signal_reverse", "m_ask_capture_data", "m_fsk_capture_data", "m_auto_scope",
+                            "m_dac_locked", "m_dac_manual", "m_skip_version"}) {
+        EXPECT_TRUE(doc[key].isInt() && doc[key].asInt() == 0) << key;
+    }
+    EXPECT_TRUE(doc["m_Polarity"].isBool() && !doc["m_Polarity"].asBool());
+    EXPECT_TRUE(doc["m_b_log_hex"].isBool() && !doc["m_b_log_hex"].asBool());
+    // The styled layout: m_Polarity first, savePath last, three-blank indent.
+    const std::string text = testsupport::ReadFile(QString::fromStdString(PathOf()));
+    EXPECT_EQ(text.rfind("{\n   \"m_Polarity\" : false,\n", 0), 0u) << text;
+    EXPECT_NE(text.find("   \"savePath\" : "), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 3), "\n}\n");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(PathOf("setting.txt.tmp"))));
+}
+
+// Each row: a file's text, then what the first use leaves in memory.
+struct LoadCase {
+    const char* name;
+    std::string text;
+    int params_ver;
+    int dac_value;
+    int dac_locked;
+    int auto_scope;
+    bool log_hex;
+    bool rewritten;  // the defaults were written over the file
+};
+
+TEST_F(SettingsFileTest, LoadingFallsBackAsSpecified) {
+    const LoadCase cases[] = {
+        {"older layout keeps m_dac_locked", R"({"params_ver":20180101,"m_dac_locked":1,"m_dac_value":5})",
+         20190713, 1700, 1, 0, false, true},
+        {"current file, m_dac_value a string", R"({"params_ver":20190713,"m_dac_value":"1800"})",
+         20190713, 0, 0, 0, false, false},
+        {"current file without m_b_log_hex", R"({"params_ver":20190713,"m_dac_value":1900})",
+         20190713, 1900, 0, 0, false, false},
+        {"m_b_log_hex as integer 1", R"({"params_ver":20190713,"m_b_log_hex":1})", 20190713, 0, 0, 0, false, false},
+        {"m_b_log_hex true", R"({"params_ver":20190713,"m_b_log_hex":true})", 20190713, 0, 0, 0, true, false},
+        {"only m_auto_scope", R"({"m_auto_scope":1,"params_ver":20190713})", 20190713, 0, 0, 1, false, false},
+        {"no JSON", "setting = 1", 20190713, 1700, 0, 0, false, true},
+        {"empty file", "", 20190713, 1700, 0, 0, false, true},
+        {"top level array", R"([{"params_ver":20190713}])", 20190713, 1700, 0, 0, false, true},
+        {"deeply nested", std::string(1001, '[') + std::string(1001, ']'), 20190713, 1700, 0, 0, false, true},
+        {"integers written as reals or too large",
+         R"({"params_ver":20190713,"m_dac_value":1700.0,"m_dac_locked":1.7e3,"m_auto_scope":3000000000})",
+         20190713, 0, 0, 0, false, false},
+        {"negative and unknown members", R"({"params_ver":20190713,"m_dac_value":-5,"extra":[1]})",
+         20190713, -5, 0, 0, false, false},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(c.text);
+        AppParams p;
+        SettingsFile s(PathOf(), &p);
+        EXPECT_EQ(p.params_ver, c.params_ver);
+        EXPECT_EQ(p.m_dac_value.load(), c.dac_value);
+        EXPECT_EQ(p.m_dac_locked, c.dac_locked);
+        EXPECT_EQ(p.m_auto_scope, c.auto_scope);
+        EXPECT_EQ(p.m_b_log_hex, c.log_hex);
+        const bool rewritten = testsupport::ReadFile(QString::fromStdString(PathOf())) != c.text;
+        EXPECT_EQ(rewritten, c.rewritten);
+    }
+}
+
+TEST_F(SettingsFileTest, SaveRoundTripsEveryMember) {
+    AppParams p;
+    SettingsFile s(PathOf(), &p);
+    p.m_max_freq = 300000;
+    p.m_min_freq = 100000;
+    p.m_ask_signal_reverse = 1;
+    p.m_ask_trigger_samples = 1000;
+    p.m_ask_capture_data = 1;
+    p.m_fsk_capture_data = 1;
+    p.savePath = "/data/caps \xA1\xAA";
+    p.m_auto_scope = 1;
+    p.m_window_time = 30;
+    p.m_dac_value = 2000;
+    p.m_dac_locked = 1;
+    p.m_dac_manual = 1;
+    p.m_skip_version = 20240804;
+    p.m_Polarity = true;
+    p.m_b_log_hex = true;
+    p.m_data_dir = "not saved";
+    s.Save();
+
+    AppParams q;
+    SettingsFile again(PathOf(), &q);
+    EXPECT_EQ(q.ToJson(), p.ToJson());
+    EXPECT_EQ(q.m_data_dir, "");
+    EXPECT_EQ(again.SaveDir(), "/data/caps \xA1\xAA/");
+}
+
+TEST_F(SettingsFileTest, SaveDirAppendsSlashEvenAfterABackslash) {
+    AppParams p;
+    SettingsFile s(PathOf(), &p);
+    p.savePath = "C:\\captures\\";
+    EXPECT_EQ(s.SaveDir(), "C:\\captures\\/");
+}
+
+TEST_F(SettingsFileTest, FailedSaveLogsAndKeepsValues) {
+    // A regular file where the folder should be: unwritable even for root.
+    const std::string blocker = PathOf("blocker");
+    std::ofstream(blocker) << "x";
+    AppParams p;
+    SettingsFile s(blocker + "/setting.txt", &p);  // first use already tries to save
+    EXPECT_EQ(p.m_dac_value.load(), 1700);
+    const std::string log = testsupport::ReadFile(QString::fromStdString(LogFile::Instance()->Path()));
+    const std::string expected = "Save fail, may be dir is readonly.\r\n";
+    const size_t at = log.find(expected);
+    ASSERT_NE(at, std::string::npos) << log;
+    // The next line is the path, after its time stamp.
+    EXPECT_EQ(log.substr(at + expected.size() + 19, blocker.size() + 12), blocker + "/setting.txt");
+}
+
+TEST_F(SettingsFileTest, LimitsAreSafeWhereUsed) {
+    AppParams p;
+    EXPECT_EQ(p.MinFreqOrDefault(), 110000);
+    EXPECT_EQ(p.MaxFreqOrDefault(), 400000);
+    p.m_min_freq = -3;
+    p.m_max_freq = 250000;
+    EXPECT_EQ(p.MinFreqOrDefault(), 110000);
+    EXPECT_EQ(p.MaxFreqOrDefault(), 250000);
+    const int windows[][2] = {{0, 15}, {14, 15}, {15, 15}, {42, 42}, {60, 60}, {61, 60}, {-100, 15}};
+    for (const auto& w : windows) {
+        p.m_window_time = w[0];
+        EXPECT_EQ(p.WindowTimeClamped(), w[1]) << w[0];
+    }
+}
+
+TEST_F(SettingsFileTest, ProcessSettingsLiveInTheAppDataFolder) {
+    SettingsFile* s = SettingsFile::Instance();
+    EXPECT_EQ(s->Path(), CUtil::AppDataPath() + "/setting.txt");
+    EXPECT_EQ(s->params, AppParams::Instance());
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(s->Path())));
+    EXPECT_EQ(SettingsFile::IntToString(-7), "-7");
+    EXPECT_EQ(SettingsFile::FormatMicroseconds(3723000004LL), "01:02:03.000004");
+    SettingsFile::Release();
+    AppParams::Release();
+}
+
+}  // namespace
