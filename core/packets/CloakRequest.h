@@ -1,0 +1,20 @@
+#pragma once
+
+#include "CMsgData.h"
+#include "PacketBytes.h"
+
+#include <cstdint>
+#include <string>
+
+// Receiver packet 0x18: the receiver asks the transmitter to cloak.
+class CloakRequest : public CMsgData {
+public:
+    static constexpr int kPayloadLength = 1;
+
+    // Reads the header, 1 payload byte and the checksum from a record's 50-byte
+    // array (bytes past the decode are 0) and forms the packet text.
+    explicit CloakRequest(const PacketBytes& b);
+
+    std::string GetTypeString() const override;
+    std::string GetSummary() const override;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "CMsgData.h"
+#include "PacketBytes.h"
+
+#include <cstdint>
+#include <string>
+
+// Transmitter packet 0x1E: cloak reason (group 0) or regulation control
+// status (group 3), chosen by b0 bits 7..4.
+class FSKCLOAKRCS : public CMsgData {
+public:
+    static constexpr int kPayloadLength = 1;
+
+    // Reads the header, 1 payload byte from a record's 50-byte
+    // array (bytes past the decode are 0) and forms the packet text.
+    explicit FSKCLOAKRCS(const PacketBytes& b);
+
+    std::string GetTypeString() const override;
+    std::string GetSummary() const override;
+};

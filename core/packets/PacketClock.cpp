@@ -1,0 +1,7 @@
+#include "PacketClock.h"
+
+#include "CUtil.h"
+
+std::string LocalClockText() {
+    return CUtil::ClockString();
+}
