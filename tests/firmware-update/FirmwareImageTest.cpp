@@ -1,0 +1,91 @@
+#include "FirmwareImage.h"
+#include "WordSum.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::uint8_t> Bytes(std::initializer_list<int> values) {
+    std::vector<std::uint8_t> out;
+    for (int v : values) out.push_back(static_cast<std::uint8_t>(v));
+    return out;
+}
+
+TEST(WordSumTest, SumsLittleEndianWordsAndSkipsTheTail) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::uint32_t sum;
+    };
+    const Case cases[] = {
+        {"empty", {}, 0},
+        {"tail bytes left out", Bytes({1, 0, 0, 0, 2, 0, 0, 0, 0xFF, 0xFF, 0xFF}), 3},
+        {"wraps at 2^32", Bytes({0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0}), 1},
+        {"byte order", Bytes({0x78, 0x56, 0x34, 0x12}), 0x12345678u},
+        {"shorter than a word", Bytes({9, 9, 9}), 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WordSum(c.bytes.data(), c.bytes.size()), c.sum) << c.name;
+    }
+}
+
+TEST(FirmwareImageTest, CarriedImageHeaderMatchesItsBytes) {
+    const FirmwareImage& image = FirmwareImage::Carried();
+    ASSERT_GT(image.Size(), 0u);
+    EXPECT_EQ(image.StoredSum(), image.ComputedSum());
+    EXPECT_EQ(image.StoredSum(), WordSum(image.Bytes(), image.Size()));
+    for (std::size_t i = 8; i < FirmwareImage::kHeaderSize; ++i) EXPECT_EQ(image.Header()[i], 0) << i;
+    EXPECT_EQ(image.Bytes(), image.Header() + FirmwareImage::kHeaderSize);
+    if (image.IsTestImage()) {
+        // The generated test image has the size of the device's release image,
+        // so its write sequence has the same shape: 60 full blocks and one of 468.
+        EXPECT_EQ(image.Size(), 31188u);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.Bytes()), 18), "SNIFFER TEST IMAGE");
+    }
+}
+
+TEST(FirmwareImageTest, ParseRejectsBrokenHeaders) {
+    // size 4, sum 0, 8 zero bytes, 4 image bytes
+    const std::vector<std::uint8_t> good =
+        Bytes({4, 0, 0, 0, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x10, 0, 0, 0});
+    FirmwareImage parsed;
+    std::string error;
+    ASSERT_TRUE(FirmwareImage::Parse(good.data(), good.size(), false, parsed, &error)) << error;
+    EXPECT_EQ(parsed.Size(), 4u);
+    EXPECT_EQ(parsed.StoredSum(), 0x10u);
+    EXPECT_EQ(parsed.ComputedSum(), 0x10u);
+    EXPECT_FALSE(parsed.IsTestImage());
+
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> blob;
+    };
+    std::vector<std::uint8_t> sizeZero = good;
+    sizeZero[0] = 0;
+    std::vector<std::uint8_t> tooLong = good;
+    tooLong[0] = 5;
+    std::vector<std::uint8_t> reserved = good;
+    reserved[15] = 1;
+    const Case cases[] = {
+        {"shorter than the header", std::vector<std::uint8_t>(good.begin(), good.begin() + 15)},
+        {"size 0", sizeZero},
+        {"size beyond the bytes", tooLong},
+        {"huge size", Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
+        {"reserved byte set", reserved},
+    };
+    for (const Case& c : cases) {
+        FirmwareImage untouched = parsed;
+        error.clear();
+        EXPECT_FALSE(FirmwareImage::Parse(c.blob.data(), c.blob.size(), false, untouched, &error))
+            << c.name;
+        EXPECT_FALSE(error.empty()) << c.name;
+        EXPECT_EQ(untouched.Size(), 4u) << c.name << ": a failed parse must leave the image alone";
+    }
+    EXPECT_FALSE(FirmwareImage::Parse(nullptr, 0, false, parsed));
+}
+
+}  // namespace
