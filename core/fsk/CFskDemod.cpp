@@ -1,0 +1,297 @@
+#include "CFskDemod.h"
+
+#include "AppParams.h"
+#include "TriggerData.h"
+#include "TriggerFskCallback.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr size_t kWindowSize = 64;
+constexpr size_t kPreBufferSize = 50;
+constexpr double kTicksPerSecond16 = 960000000.0;  // 60 MHz x 16 cycles
+constexpr int kDefaultMinFreq = 110000;
+constexpr int kDefaultMaxFreq = 400000;
+// A carrier sample this close to the base period extends a carrier's span.
+constexpr int64_t kSpanTolerance = 10;
+constexpr int64_t kFrequencyStep = 5000;
+// A burst longer than this cannot be a Qi packet (the longest is under
+// 11,000 samples); dropping it keeps memory bounded on garbage input.
+constexpr size_t kMaxBurstSamples = 65536;
+
+int64_t PeriodOf(int freqHz, int fallbackHz)
+{
+    const int hz = freqHz > 0 ? freqHz : fallbackHz;
+    return 960000000 / hz;
+}
+
+}  // namespace
+
+CFskDemod::CFskDemod()
+    : CFskDemod(AppParams::Instance()->m_min_freq, AppParams::Instance()->m_max_freq)
+{
+}
+
+CFskDemod::CFskDemod(int minFreqHz, int maxFreqHz)
+{
+    m_max_period = PeriodOf(minFreqHz, kDefaultMinFreq);
+    m_min_period = PeriodOf(maxFreqHz, kDefaultMaxFreq);
+    m_window.reserve(kWindowSize);
+    m_previous.reserve(2 * kWindowSize);
+    Reset();
+}
+
+CFskDemod::~CFskDemod() = default;
+
+void CFskDemod::Reset()
+{
+    m_carrier = 0;
+    m_carrier_start = 0;
+    m_carrier_end = 0;
+    m_start_hz = 0;
+    m_carrier_hz.store(0, std::memory_order_relaxed);
+    m_slice = 0;
+    m_window.clear();
+    m_previous.clear();
+    ResetPacket();
+}
+
+void CFskDemod::ResetPacket()
+{
+    m_burst.reset();
+    m_in_burst = 0;
+}
+
+std::shared_ptr<TriggerData> CFskDemod::TakePacket()
+{
+    std::shared_ptr<TriggerData> burst = m_burst;
+    ResetPacket();
+    return burst;
+}
+
+double CFskDemod::FitLine(const std::vector<int32_t>& window)
+{
+    const double n = static_cast<double>(window.size());
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (size_t i = 0; i < window.size(); ++i) {
+        const double x = static_cast<double>(i);
+        const double y = window[i];
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+    }
+    const double den = n * sxx - sx * sx;
+    if (den == 0.0)
+        return window.empty() ? 0.0 : window[0];
+    return (sxx * sy - sx * sxy) / den;
+}
+
+double CFskDemod::StdDev(const std::vector<int32_t>& window)
+{
+    if (window.size() < 2)
+        return 0.0;
+    double sum = 0;
+    for (int32_t v : window)
+        sum += v;
+    const double n = static_cast<double>(window.size());
+    const int64_t mean = static_cast<int64_t>(sum / n);
+    double sq = 0;
+    for (int32_t v : window) {
+        const double d = static_cast<double>(v - mean);
+        sq += d * d;
+    }
+    return std::sqrt(sq / (n - 1));
+}
+
+void CFskDemod::Despike(const std::vector<int32_t>& in, std::vector<int32_t>& out)
+{
+    out.clear();
+    if (in.empty())
+        return;
+    out.push_back(in[0]);
+    int32_t ref = in[0];
+    int64_t sum = in[0];
+    for (size_t i = 1; i < in.size(); ++i) {
+        sum += in[i];
+        if (std::abs(static_cast<int64_t>(in[i]) - ref) > 200) {
+            out.push_back(static_cast<int32_t>(sum / static_cast<int64_t>(i + 1)));
+        } else {
+            out.push_back(in[i]);
+            ref = in[i];
+        }
+    }
+}
+
+std::pair<int64_t, int64_t> CFskDemod::TwoLevels(const std::vector<int32_t>& samples)
+{
+    if (samples.empty())
+        return {0, 0};
+    m_points.assign(samples.begin(), samples.end());
+    m_kmeans.Run(m_points.data(), static_cast<int>(m_points.size()));
+    const double a = m_kmeans.Centre(0)[0];
+    const double b = m_kmeans.Centre(1)[0];
+    const double high = a > b ? a : b;
+    const double low = a > b ? b : a;
+    return {static_cast<int64_t>(high), static_cast<int64_t>(low)};
+}
+
+void CFskDemod::SetLevels(int64_t high, int64_t low)
+{
+    m_high_dev.SetReference(static_cast<int32_t>(high));
+    m_low_dev.SetReference(static_cast<int32_t>(low));
+}
+
+bool CFskDemod::CarrierMoved(int64_t hz)
+{
+    return std::llabs(hz - m_start_hz) >= kFrequencyStep;
+}
+
+void CFskDemod::EndCarrier()
+{
+    m_carrier = 0;
+    m_start_hz = 0;
+    int64_t sum = 0;
+    for (int32_t s : m_window) {
+        if (std::llabs(s - m_base_period) > kSpanTolerance)
+            break;
+        sum += s;
+    }
+    m_carrier_end += sum;
+    if (m_callback)
+        m_callback->OnCarrierInterval(m_carrier_start, m_carrier_end, m_base_period);
+    ResetPacket();
+}
+
+int CFskDemod::Feed(int32_t sample, int64_t tick)
+{
+    m_window.push_back(sample);
+    if (m_window.size() == kWindowSize) {
+        const double p = FitLine(m_window);
+        const int64_t sd = static_cast<int64_t>(StdDev(m_window));
+        const bool carrierWindow = static_cast<double>(m_min_period) < p &&
+                                   p < static_cast<double>(m_max_period) && sd < 300;
+        if (carrierWindow && !m_carrier) {
+            const int64_t hz = static_cast<int64_t>(kTicksPerSecond16 / p);
+            m_carrier = 1;
+            m_start_hz = hz;
+            m_carrier_hz.store(hz, std::memory_order_relaxed);
+            m_base_period = static_cast<int64_t>(p);
+            m_carrier_start = tick;
+            m_slice = 1;
+            // The carrier began before this window: walk back over the
+            // samples at the base period, this window's and the one before.
+            m_previous.insert(m_previous.end(), m_window.begin(), m_window.end());
+            int64_t sum = 0;
+            for (auto it = m_previous.rbegin(); it != m_previous.rend(); ++it) {
+                if (std::llabs(*it - m_base_period) > kSpanTolerance)
+                    break;
+                sum += *it;
+            }
+            m_carrier_start -= sum;
+            m_carrier_end = tick + sum + 64;
+        } else if (carrierWindow) {
+            const int64_t hz = static_cast<int64_t>(kTicksPerSecond16 / p);
+            if (CarrierMoved(hz)) {
+                // Another carrier: no interval is reported, but a burst under
+                // construction must not be spliced onto what follows.
+                m_start_hz = 0;
+                m_carrier = 0;
+                m_slice = 0;
+                m_previous.clear();
+                m_window.clear();
+                ResetPacket();
+            } else {
+                m_carrier_end = tick;
+            }
+        } else {
+            m_slice = 0;
+            if (m_carrier)
+                EndCarrier();
+        }
+        m_previous.swap(m_window);
+        m_window.clear();
+        if (m_slice)
+            ProcessWindow(m_window_start);
+    }
+    if (m_window.size() == 1)
+        m_window_start = tick;
+    return 0;
+}
+
+void CFskDemod::ProcessWindow(int64_t startTick)
+{
+    Despike(m_previous, m_despiked);
+    std::pair<int64_t, int64_t> levels = TwoLevels(m_despiked);
+    if (levels.first - levels.second <= 20)
+        levels.second = levels.first - 30;
+    SetLevels(levels.first, levels.second);
+    int64_t t = startTick;
+    for (int32_t x : m_despiked) {
+        Slice(x, t);
+        t += x;
+    }
+}
+
+int CFskDemod::Slice(int32_t x, int64_t tick)
+{
+    ++m_slice_counter;
+    m_pre_buffer.push_back(x);
+    while (m_pre_buffer.size() > kPreBufferSize)
+        m_pre_buffer.pop_front();
+
+    const int32_t dH = m_high_dev.Add(x);
+    const int32_t dL = m_low_dev.Add(x);
+    if (m_high_dev.Reference() == 0 || m_low_dev.Reference() == 0)
+        return 0;
+
+    if (m_in_burst) {
+        if (dL > dH && m_slice_counter - m_last_low > 50) {
+            FinishBurst(x, tick);
+            return 2;
+        }
+        if (dL < dH)
+            m_last_low = m_slice_counter;
+        m_burst->m_samples.push_back(x);
+        if (m_burst->m_samples.size() > kMaxBurstSamples)
+            ResetPacket();
+        return 0;
+    }
+    if (dL < dH - 5) {
+        m_in_burst = 1;
+        m_last_low = m_slice_counter;
+        m_burst = std::make_shared<TriggerData>();
+        m_burst->m_samples.assign(m_pre_buffer.begin(), m_pre_buffer.end());
+        m_pre_buffer.clear();
+        m_burst->m_samples.push_back(x);
+        return 1;
+    }
+    return 0;
+}
+
+void CFskDemod::FinishBurst(int32_t x, int64_t tick)
+{
+    TriggerData& burst = *m_burst;
+    burst.m_samples.push_back(x);
+    int64_t sum = 0;
+    for (int32_t s : burst.m_samples)
+        sum += s;
+    burst.m_end_us = tick / 60;
+    burst.m_start_us = (tick - sum) / 60;
+    const std::pair<int64_t, int64_t> levels = TwoLevels(burst.m_samples);
+    burst.m_high_period = levels.first;
+    burst.m_low_period = levels.second;
+    const AppParams* params = AppParams::Instance();
+    const int detected = params->m_detected_polarity;
+    if (detected == -1)
+        burst.m_polarity = 0;
+    else if (detected != 0)
+        burst.m_polarity = 1;
+    else
+        burst.m_polarity = params->m_Polarity ? 1 : 0;
+    if (m_callback)
+        m_callback->OnPacket(m_burst);
+    ResetPacket();
+}
