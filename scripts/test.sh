@@ -7,13 +7,14 @@ cd "$root"
 bash scripts/deps.sh
 
 build="${BUILD_DIR:-build/sanitize}"
-jobs="$(nproc)"
+jobs="${JOBS:-$(nproc)}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DSNIFFER_SANITIZE=ON
 cmake --build "$build" -j"$jobs"
 
 runtime="$(mktemp -d)"
 chmod 700 "$runtime"
+trap 'rm -rf "$runtime"' EXIT
 export XDG_RUNTIME_DIR="$runtime"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"

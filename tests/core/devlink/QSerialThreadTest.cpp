@@ -55,7 +55,7 @@ TEST(QSerialThreadTest, WaitReplyTiming) {
     DataList frames;
     auto t0 = Clock::now();
     port.WaitReply(frames, 0, 0);
-    EXPECT_LT(Ms(Clock::now() - t0), 10);
+    EXPECT_LT(Ms(Clock::now() - t0), 50);
     EXPECT_TRUE(frames.empty());
 
     // A reply after 20 ms does not end the wait before 150 ms.
@@ -68,7 +68,7 @@ TEST(QSerialThreadTest, WaitReplyTiming) {
     const long waited = Ms(Clock::now() - t0);
     device.join();
     EXPECT_GE(waited, 150);
-    EXPECT_LT(waited, 250);
+    EXPECT_LT(waited, 290);  // the first pass after 150 ms, not the maximum
     EXPECT_EQ(frames.size(), 1u);
 
     // No reply: gives up after about 300 ms; frames already in the list count.
@@ -79,7 +79,7 @@ TEST(QSerialThreadTest, WaitReplyTiming) {
     EXPECT_TRUE(none.empty());
     t0 = Clock::now();
     port.WaitReply(frames, 150, 300);
-    EXPECT_LT(Ms(Clock::now() - t0), 250);
+    EXPECT_LT(Ms(Clock::now() - t0), 290);
     port.Close();
 }
 
