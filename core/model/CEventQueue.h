@@ -1,0 +1,40 @@
+#pragma once
+
+#include "TickCount.h"
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class MsgInfo;
+
+// Events built but not yet handed to the views. Events with a burst are
+// kept in the order of their burst's start time (equal starts in arrival
+// order); events without one are appended and keep their place. The front
+// is released once it has waited more than a second, or at once when three
+// or more wait and it has no burst.
+//
+// The FSK packet loop thread and the GUI thread push; only the GUI thread
+// takes and clears. Every operation holds the mutex for its whole length.
+class CEventQueue {
+public:
+    // clock: the millisecond tick; tests pass their own.
+    explicit CEventQueue(TickClock clock = &TickCount);
+
+    // Stamps m_queue_tick and inserts the event; an empty pointer is ignored.
+    void Push(const std::shared_ptr<MsgInfo>& event);
+    // Removes and returns the released events, front first.
+    std::vector<std::shared_ptr<MsgInfo>> TakeReady();
+    void Clear();
+    size_t Size() const;
+
+private:
+    // The release rule; called with m_mutex held.
+    bool IsFrontReady() const;
+
+    TickClock m_clock;
+    mutable std::mutex m_mutex;
+    std::list<std::shared_ptr<MsgInfo>> m_events;
+};

@@ -1,0 +1,146 @@
+#include "CEventQueue.h"
+#include "MsgInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A queue on a hand-driven millisecond clock.
+class EventQueueTest : public ::testing::Test {
+protected:
+    uint32_t now = 50000;
+    CEventQueue queue{[this] { return now; }};
+
+    // An event whose burst starts at startUs; type tags it in the output.
+    static std::shared_ptr<MsgInfo> WithBurst(uint32_t type, int64_t startUs)
+    {
+        auto e = std::make_shared<MsgInfo>();
+        e->type = type;
+        e->m_trigger = std::make_shared<TriggerData>();
+        e->m_trigger->m_start_us = startUs;
+        return e;
+    }
+    static std::shared_ptr<MsgInfo> NoBurst(uint32_t type)
+    {
+        auto e = std::make_shared<MsgInfo>();
+        e->type = type;
+        return e;
+    }
+    static std::vector<uint32_t> Types(const std::vector<std::shared_ptr<MsgInfo>>& events)
+    {
+        std::vector<uint32_t> t;
+        for (const auto& e : events) {
+            t.push_back(e->type);
+        }
+        return t;
+    }
+};
+
+TEST_F(EventQueueTest, ReleasesAfterMoreThanOneSecond)
+{
+    EXPECT_TRUE(queue.TakeReady().empty());
+    queue.Push(WithBurst(1, 100));
+    EXPECT_EQ(1u, queue.Size());
+    now += 1000;
+    EXPECT_TRUE(queue.TakeReady().empty());
+    now += 1;
+    EXPECT_EQ(std::vector<uint32_t>{1}, Types(queue.TakeReady()));
+    EXPECT_EQ(0u, queue.Size());
+}
+
+TEST_F(EventQueueTest, StampsTheQueueTick)
+{
+    auto e = NoBurst(1);
+    now = 123456;
+    queue.Push(e);
+    EXPECT_EQ(123456, e->m_queue_tick);
+}
+
+TEST_F(EventQueueTest, OrdersBurstsByStartTimeAndLeavesOthersInPlace)
+{
+    struct Push {
+        uint32_t type;
+        int64_t start;  // < 0: no burst
+    };
+    struct Case {
+        const char* name;
+        std::vector<Push> pushes;
+        std::vector<uint32_t> order;
+    };
+    const std::vector<Case> cases = {
+        // An ASK event goes in front of an FSK response event that started later.
+        {"EarlierBurstFirst", {{240, 5200000}, {4, 5000000}}, {4, 240}},
+        {"EqualStartsKeepArrival", {{1, 7}, {2, 7}, {3, 7}}, {1, 2, 3}},
+        // Events without a burst are passed over, not overtaken.
+        {"NoBurstKeepsItsPlace", {{253, -1}, {5, 300}, {4, 200}}, {253, 4, 5}},
+        {"NoBurstAppended", {{5, 300}, {256, -1}, {4, 100}}, {4, 5, 256}},
+        {"LaterBurstAfterNoBurst", {{5, 300}, {256, -1}, {6, 400}}, {5, 256, 6}},
+    };
+    for (const Case& c : cases) {
+        CEventQueue q([this] { return now; });
+        for (const Push& p : c.pushes) {
+            q.Push(p.start < 0 ? NoBurst(p.type) : WithBurst(p.type, p.start));
+        }
+        now += 1001;
+        // Each take releases the fronts that have waited; all have.
+        EXPECT_EQ(c.order, Types(q.TakeReady())) << c.name;
+        now -= 1001;
+    }
+}
+
+TEST_F(EventQueueTest, ThreeEventsReleaseAFrontWithoutBurstAtOnce)
+{
+    queue.Push(NoBurst(253));
+    queue.Push(NoBurst(256));
+    EXPECT_TRUE(queue.TakeReady().empty());
+    // Two without bursts wait; a third push releases the front at the next
+    // take, and the next front is judged again with two left.
+    queue.Push(WithBurst(4, 100));
+    EXPECT_EQ(std::vector<uint32_t>{253}, Types(queue.TakeReady()));
+    EXPECT_EQ(2u, queue.Size());
+
+    // Three or more with burstless fronts drain until fewer than three wait
+    // or the front has a burst.
+    CEventQueue q([this] { return now; });
+    q.Push(NoBurst(1));
+    q.Push(NoBurst(2));
+    q.Push(NoBurst(3));
+    q.Push(NoBurst(4));
+    EXPECT_EQ((std::vector<uint32_t>{1, 2}), Types(q.TakeReady()));
+    q.Push(WithBurst(5, 10));
+    q.Push(NoBurst(6));
+    // Queue: 3, 4, 5(burst), 6 -> 3 and 4 leave; front 5 has a burst.
+    EXPECT_EQ((std::vector<uint32_t>{3, 4}), Types(q.TakeReady()));
+    now += 1001;
+    EXPECT_EQ((std::vector<uint32_t>{5, 6}), Types(q.TakeReady()));
+}
+
+TEST_F(EventQueueTest, DoesNotStallWhenTheMillisecondCountWraps)
+{
+    now = 0xFFFFFF00u;
+    queue.Push(WithBurst(1, 100));
+    now += 0x80;  // still before the wrap
+    EXPECT_TRUE(queue.TakeReady().empty());
+    now = 1000 - 0x100;  // exactly 1000 ms after the stamp, past the wrap
+    EXPECT_TRUE(queue.TakeReady().empty());
+    ++now;
+    EXPECT_EQ(std::vector<uint32_t>{1}, Types(queue.TakeReady()));
+}
+
+TEST_F(EventQueueTest, ClearEmptiesAndNullIsIgnored)
+{
+    queue.Push(nullptr);
+    EXPECT_EQ(0u, queue.Size());
+    queue.Push(NoBurst(1));
+    queue.Push(WithBurst(2, 5));
+    queue.Clear();
+    EXPECT_EQ(0u, queue.Size());
+    now += 5000;
+    EXPECT_TRUE(queue.TakeReady().empty());
+}
+
+}  // namespace
