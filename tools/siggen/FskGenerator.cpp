@@ -21,6 +21,8 @@ void FskGenerator::SetShape(const FskShape& shape) {
     m_shape = shape;
 }
 
+void FskGenerator::ResetCarrier() { m_period = PeriodTicks(m_shape.carrierHz); }
+
 std::uint16_t FskGenerator::PeriodTicks(double hz) {
     const double ticks = std::round(960e6 / hz);
     return static_cast<std::uint16_t>(std::clamp(ticks, 1.0, 65535.0));

@@ -28,6 +28,9 @@ public:
     const FskShape& Shape() const { return m_shape; }
     // A new shape; a new carrier frequency restarts the drift from there.
     void SetShape(const FskShape& shape);
+    // Back to the shape's own frequency, dropping the drift so far (a carrier
+    // that comes on again).
+    void ResetCarrier();
 
     // round(960e6 / hz).
     static std::uint16_t PeriodTicks(double hz);
