@@ -13,6 +13,8 @@ QSerialThread::~QSerialThread() {
 }
 
 bool QSerialThread::Open(const std::string& name, int baud, int mode, bool flowControl) {
+    // A reader reopened while running would race its own port.
+    Close();
     if (m_port.Open(name.c_str(), baud, flowControl) != 1) {
         m_port.Close();
         return false;
