@@ -19,8 +19,14 @@ fi
 
 ports="$(mktemp -d)"
 export SNIFFER_PORT_DIR="$ports"
+# The simulated device takes the build's test firmware image; a real one would not.
+export SNIFFER_ALLOW_TEST_FIRMWARE=1
 "$bin/sniffer-sim" --port-dir "$ports" &
 sim=$!
 trap 'kill $sim 2>/dev/null; wait $sim 2>/dev/null; rm -rf "$ports"' EXIT
 for _ in $(seq 50); do [ -e "$ports/ready" ] && break; sleep 0.1; done
+if [ ! -e "$ports/ready" ]; then
+  echo "the simulated device did not come up" >&2
+  exit 1
+fi
 "$bin/Vuvaziv"
