@@ -42,8 +42,11 @@ bool EventFileReader::ReadFile(const std::string& path,
     while (ReadZeroTerminated(file, buffer.data(), buffer.size(), &stored) > 0) {
         events.push_back(MakeEvent(std::string(buffer.data(), stored), n++));
     }
+    // A folder opens for reading on Linux but fails at its first read: that
+    // is a file that can't be opened, not an empty one.
+    const bool unreadable = std::ferror(file) != 0 && events.empty();
     std::fclose(file);
-    return true;
+    return !unreadable;
 }
 
 std::vector<std::shared_ptr<MsgInfo>> EventFileReader::ReadBytes(const std::string& bytes)

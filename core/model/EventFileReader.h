@@ -29,7 +29,8 @@ public:
     static size_t ReadZeroTerminated(std::FILE* file, char* buffer, size_t capacity,
                                      size_t* stored);
 
-    // Reads the whole file; false (and no events) when it cannot be opened.
+    // Reads the whole file; false (and no events) when it cannot be opened
+    // or read at all (a folder, say).
     static bool ReadFile(const std::string& path, std::vector<std::shared_ptr<MsgInfo>>& events);
 
     // The same rules on bytes already in memory.

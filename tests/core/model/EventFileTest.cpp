@@ -114,10 +114,12 @@ TEST(EventFile, WriterRecordsAreTextAndOneZeroByte)
     EXPECT_EQ("", testsupport::ReadFile(QString::fromStdString(path)));
 }
 
-TEST(EventFile, MissingFileOrFolderFails)
+TEST(EventFile, MissingOrUnreadableFileFails)
 {
     std::vector<std::shared_ptr<MsgInfo>> events;
     EXPECT_FALSE(EventFileReader::ReadFile(TempPath("no-such.sid"), events));
+    EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(EventFileReader::ReadFile(testsupport::HomeDir().toStdString(), events));
     EXPECT_TRUE(events.empty());
     EventFileWriter writer;
     EXPECT_FALSE(writer.Open(TempPath("no-such-folder/x.sid")));
