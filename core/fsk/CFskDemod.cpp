@@ -146,7 +146,21 @@ void CFskDemod::SetLevels(int64_t high, int64_t low)
 
 bool CFskDemod::CarrierMoved(int64_t hz)
 {
-    return std::llabs(hz - m_start_hz) >= kFrequencyStep;
+    if (std::llabs(hz - m_start_hz) < kFrequencyStep)
+        return false;
+    // The line fit of a window that holds modulation is pulled by its bit
+    // pattern (by 12 kHz at 360 kHz and a depth of 75 ticks), but the
+    // unmodulated carrier is still one of the window's two levels: the
+    // carrier has moved only when neither level lies near where it started.
+    const std::pair<int64_t, int64_t> levels = TwoLevels(m_window);
+    for (int64_t level : {levels.first, levels.second}) {
+        if (level <= 0)
+            continue;
+        const int64_t levelHz = static_cast<int64_t>(kTicksPerSecond16 / static_cast<double>(level));
+        if (std::llabs(levelHz - m_start_hz) < kFrequencyStep)
+            return false;
+    }
+    return true;
 }
 
 void CFskDemod::EndCarrier()
