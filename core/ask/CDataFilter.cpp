@@ -1,0 +1,380 @@
+#include "CDataFilter.h"
+
+#include "CMsgData.h"
+#include "LogFile.h"
+#include "MakePacketRecord.h"
+#include "PulseRun.h"
+#include "TriggerData.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kMinRuns = 8;
+constexpr int kMaxRuns = 900;
+constexpr int kRunTable = 1000;
+// Runs shorter than this vote for the bit period.
+constexpr int64_t kVoteLimit = 64;
+// Once this many records exist, weak bursts are not decoded.
+constexpr int64_t kGateRecords = 50;
+constexpr int64_t kGateRange = 500;
+// Failed bursts count only once this many records exist.
+constexpr int64_t kFailureRecords = 10;
+// Decoding stops once more candidates than this exist.
+constexpr size_t kMaxCandidates = 8;
+// The preamble ends at the first pair of runs longer than this many periods
+// (the single-precision value, as the period table was tuned with it).
+constexpr float kPreambleEnd = 1.3f;
+
+int PieceCost(double x, double nominal) {
+    return static_cast<int>(std::fabs(x - nominal) + 1.0);
+}
+
+int Limit(int v, int bound) {
+    return std::max(-bound, std::min(bound, v));
+}
+
+}  // namespace
+
+CDataFilter::CDataFilter() : m_lengths(kRunTable), m_saved_lengths(kRunTable) {
+    m_candidates.reserve(2 * kMaxCandidates + 2);
+}
+
+int CDataFilter::Process(const std::vector<PulseRun>& runs, const std::shared_ptr<TriggerData>& burst,
+                         int64_t carrierHz, bool countFailures) {
+    const int n = static_cast<int>(runs.size());
+    if (n > kMaxRuns || n < kMinRuns)
+        return 0;
+    m_run_count = n;
+    for (int i = 0; i < n; ++i) {
+        m_lengths[static_cast<size_t>(i)] = runs[static_cast<size_t>(i)].m_length;
+        m_saved_lengths[static_cast<size_t>(i)] = runs[static_cast<size_t>(i)].m_length;
+    }
+    VoteBitPeriod();
+
+    const int64_t range = burst ? burst->m_range : 0;
+    if (!(range > kGateRange || m_record_count < kGateRecords)) {
+        m_run_count = 0;
+        return 0;
+    }
+    const int pe = FindPreamble();
+    if (pe <= 0) {
+        m_run_count = 0;
+        return 0;
+    }
+
+    static const int kTries[4][2] = {{0, 0}, {0, 1}, {4, 0}, {4, 1}};
+    bool decoded = false;
+    for (const auto& t : kTries) {
+        std::copy(m_saved_lengths.begin(), m_saved_lengths.begin() + n, m_lengths.begin());
+        if (Decode(pe + t[1], t[0])) {
+            decoded = true;
+            break;
+        }
+    }
+    int result = 0;
+    if (decoded) {
+        result = SyncHeadEnd(pe + 1, burst, carrierHz);
+    } else if (countFailures && m_record_count > kFailureRecords) {
+        ++m_failure_count;
+    }
+    m_candidates.clear();
+    m_run_count = 0;
+    return result;
+}
+
+void CDataFilter::VoteBitPeriod() {
+    int votes14 = 0;
+    int votes20 = 0;
+    for (int i = 0; i < m_run_count; ++i) {
+        const int64_t len = RunAt(i);
+        if (len >= kVoteLimit)
+            continue;
+        if (std::llabs(len - 7) <= 1 || std::llabs(len - 14) <= 1)
+            ++votes14;
+        else if (std::llabs(len - 10) <= 1 || std::llabs(len - 20) <= 1)
+            ++votes20;
+    }
+    m_bit_period = votes14 > votes20 ? 14.0 : 20.0;
+}
+
+int CDataFilter::FindPreamble() const {
+    const double p = m_bit_period;
+    const int n = m_run_count;
+    const bool fast = p == 14.0;
+    const int walkEnd = fast ? 5 : 9;
+    const int needed = fast ? 4 : 9;
+    int count = 0;
+    int k = 0;
+    while (k < n - 1) {
+        const int64_t sum = RunAt(k) + RunAt(k + 1);
+        if (sum >= p - 2 && sum <= p + 2)
+            ++count;
+        else
+            count = 0;
+        if (count >= walkEnd)
+            break;
+        ++k;
+    }
+    if (count < needed)
+        return -2;
+    const double endPair = static_cast<double>(kPreambleEnd) * p;
+    for (int j = k; j + 1 < n; ++j) {
+        if (j > 1 && static_cast<double>(RunAt(j) + RunAt(j + 1)) > endPair)
+            return j - 1;
+    }
+    return -2;
+}
+
+int CDataFilter::ReadingCost(Reading reading, int i) const {
+    const double p = m_bit_period;
+    const double h = p / 2;
+    const double a = static_cast<double>(static_cast<int32_t>(RunAt(i)));
+    const double b = static_cast<double>(static_cast<int32_t>(RunAt(i + 1)));
+    const double c = static_cast<double>(static_cast<int32_t>(RunAt(i + 2)));
+    switch (reading) {
+    case HH:
+        return PieceCost(a, h) + PieceCost(b, h) + PieceCost(static_cast<float>(a + b), p);
+    case FF:
+        return PieceCost(a, p) + PieceCost(b, p) + PieceCost(static_cast<float>(a + b), 2 * p);
+    case HHF:
+        return PieceCost(a, h) + PieceCost(b, h) + PieceCost(c, p) + PieceCost(static_cast<float>(a + b + c), 2 * p);
+    case FHH:
+        return PieceCost(a, p) + PieceCost(b, h) + PieceCost(c, h) + PieceCost(static_cast<float>(a + b + c), 2 * p);
+    case FFF:
+        return PieceCost(a, p) + PieceCost(b, p) + PieceCost(c, p) + PieceCost(static_cast<float>(a + b + c), 3 * p);
+    }
+    return 0;
+}
+
+void CDataFilter::PushBits(std::initializer_list<int> bits) {
+    for (RecvDec& c : m_candidates)
+        for (int bit : bits)
+            c.PushBit(bit);
+}
+
+void CDataFilter::ApplyReading(Reading reading, int i, int offset, bool fork) {
+    const double p = m_bit_period;
+    const int full = static_cast<int>(p);
+    const int half = static_cast<int>(p / 2);
+    int runsRead = 3;
+    int total = 2 * full;
+    int bound = offset;
+    int nominal[3] = {full, full, full};
+    switch (reading) {
+    case HH:
+        PushBits({1});
+        runsRead = 2;
+        total = full;
+        nominal[0] = half;
+        nominal[1] = half;
+        break;
+    case FF:
+        PushBits({0, 0});
+        runsRead = 2;
+                break;
+    case HHF:
+        if (fork) {
+            // Equal evidence for 1,0 and 0,1: follow both readings.
+            const size_t existing = m_candidates.size();
+            for (size_t k = 0; k < existing; ++k)
+                m_candidates.push_back(m_candidates[k]);
+            for (size_t k = 0; k < existing; ++k) {
+                m_candidates[k].PushBit(0);
+                m_candidates[k].PushBit(1);
+                m_candidates[existing + k].PushBit(1);
+                m_candidates[existing + k].PushBit(0);
+            }
+        } else {
+            PushBits({1, 0});
+        }
+        nominal[0] = half;
+        nominal[1] = half;
+        break;
+    case FHH:
+        PushBits({0, 1});
+        bound = 3;
+        nominal[1] = half;
+        nominal[2] = half;
+        break;
+    case FFF:
+        PushBits({0, 0, 0});
+        total = 3 * full;
+                break;
+    }
+    if (offset == 0)
+        return;
+    int64_t sum = 0;
+    for (int k = 0; k < runsRead; ++k) {
+        sum += RunAt(i + k);
+        m_lengths[static_cast<size_t>(i + k)] = nominal[k];
+    }
+    const int next = i + runsRead;
+    if (next < m_run_count)
+        m_lengths[static_cast<size_t>(next)] += Limit(static_cast<int>(sum - total), bound);
+}
+
+bool CDataFilter::Decode(int s, int offset) {
+    const double p = m_bit_period;
+    const int n = m_run_count;
+    m_candidates.clear();
+    m_candidates.emplace_back();
+    PushBits({1, 1, 1, 1, 0});
+
+    if (offset != 0 && s + 2 < n) {
+        const int v = Limit(static_cast<int>(static_cast<double>(RunAt(s + 1)) - p), offset);
+        m_lengths[static_cast<size_t>(s + 2)] += v;
+        m_lengths[static_cast<size_t>(s + 1)] = static_cast<int64_t>(p);
+    }
+
+    int i = s + 2;
+    while (i < n - 2) {
+        const int hh = ReadingCost(HH, i);
+        const int ff = ReadingCost(FF, i);
+        const int hhf = ReadingCost(HHF, i);
+        const int fhh = ReadingCost(FHH, i);
+        const int fff = ReadingCost(FFF, i);
+        const Reading two = ff < hh ? FF : HH;
+        const int twoCost = std::min(hh, ff);
+        Reading three = HHF;
+        int threeCost = hhf;
+        if (fhh < threeCost) {
+            three = FHH;
+            threeCost = fhh;
+        }
+        if (fff < threeCost) {
+            three = FFF;
+            threeCost = fff;
+        }
+        if (threeCost > twoCost + 2) {
+            ApplyReading(two, i, offset, false);
+            i += 2;
+        } else {
+            ApplyReading(three, i, offset, three == HHF && hhf == fhh);
+            i += 3;
+        }
+        if (m_candidates.size() > kMaxCandidates)
+            break;
+    }
+
+    // The last bit, from the runs that are left inside the burst.
+    if (i >= 0 && i < n) {
+        const double r0 = static_cast<double>(static_cast<int32_t>(RunAt(i)));
+        if (std::fabs(r0 - p / 2) > std::fabs(r0 - p)) {
+            PushBits({0});
+        } else if (i + 1 < n) {
+            const double r1 = static_cast<double>(static_cast<int32_t>(RunAt(i + 1)));
+            if (std::fabs(r0 + r1 - p) < p / 2)
+                PushBits({1});
+        }
+    }
+    return std::any_of(m_candidates.begin(), m_candidates.end(), [](const RecvDec& c) { return c.ChecksumOk(); });
+}
+
+bool CDataFilter::AcceptInPhase(int header) {
+    const int phase = m_phase;
+    if (phase == 0) {
+        if (header != 0x02)
+            m_phase = PhaseFor(header, phase);
+        return true;
+    }
+    if (phase == 5 && header == 0x06)
+        return false;
+    m_phase = PhaseFor(header, phase);
+    return true;
+}
+
+int CDataFilter::PhaseFor(int header, int current) {
+    switch (header) {
+    case 0x01:
+    case 0xFD:
+        return 1;
+    case 0x02:
+    case 0x03:
+    case 0x04:
+    case 0x05:
+    case 0x31:
+        return 5;
+    case 0x06:
+    case 0x51:
+    case 0x71:
+    case 0x81:
+        return 2;
+    case 0x07:
+    case 0x09:
+    case 0x20:
+    case 0x22:
+    case 0x54:
+    case 0x55:
+        return 3;
+    default:
+        return current;
+    }
+}
+
+int CDataFilter::SyncHeadEnd(int a, const std::shared_ptr<TriggerData>& burst, int64_t carrierHz) {
+    int result = 0;
+    bool accepted = false;
+    for (const RecvDec& c : m_candidates) {
+        // A reading longer than a record can hold is never accepted; it
+        // can only become an error record below.
+        if (!c.ChecksumOk() || c.ByteCount() > kMaxRecordBytes)
+            continue;
+        const int header = c.Byte(0);
+        if (AcceptInPhase(header)) {
+            QueueRecord(c, true, a, burst, carrierHz);
+            result = c.ByteCount();
+            accepted = true;
+            break;
+        }
+        LogFile::Instance()->Printf("CDataFilter::SyncHeadEnd ignore type:%d in phase:%d", header, static_cast<int>(m_phase));
+    }
+    if (!accepted && !m_candidates.empty()) {
+        const RecvDec& first = m_candidates.front();
+        if (first.Byte(0) != 0)
+            QueueRecord(first, false, a, burst, carrierHz);
+    }
+    m_candidates.clear();
+    return result;
+}
+
+void CDataFilter::QueueRecord(const RecvDec& candidate, bool ok, int a, const std::shared_ptr<TriggerData>& burst,
+                              int64_t carrierHz) {
+    const int count = std::min(candidate.ByteCount(), static_cast<int>(RecvDec::kMaxBytes));
+    PacketDecode decode;
+    decode.bytes = candidate.Bytes();
+    decode.count = static_cast<size_t>(count);
+    decode.good = ok;
+    decode.kind = 2;
+    decode.preambleCount = (a + 1) / 2;
+    if (burst) {
+        decode.startUs = burst->m_start_us;
+        decode.endUs = burst->m_end_us;
+    }
+    decode.carrierHz = carrierHz;
+    decode.burst = burst;
+    std::shared_ptr<CMsgData> record = MakePacketRecord(decode);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_output.push_back(std::move(record));
+    }
+    ++m_record_count;
+}
+
+bool CDataFilter::Pop(std::shared_ptr<CMsgData>& record) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_output.empty())
+        return false;
+    record = std::move(m_output.front());
+    m_output.pop_front();
+    return true;
+}
+
+void CDataFilter::ClearOutput() {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_output.clear();
+    }
+    m_phase = 0;
+}

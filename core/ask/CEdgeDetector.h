@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Finds the edges of the ASK envelope, one sample at a time.
+//
+// Two trackers watch for a monotonic change made of large steps, one falling
+// and one rising. An edge is decided once both have seen their change (the
+// one that began first is reported), or when one has waited more than 200
+// samples alone; an edge is therefore reported one transition late. Sample
+// indexes are those the caller gives (0 never anchors a tracker: 0 marks an
+// idle one). Single-threaded: owned by one extractor.
+class CEdgeDetector {
+public:
+    // min step := t, max span := 5 t.
+    void SetThreshold(int t);
+
+    // +1 rising edge, -1 falling edge, 0 none; after an edge LastEdge() holds
+    // its position (a sample index).
+    int Step(int value, int64_t index);
+
+    // Position of the pending edge, measured over the kept history: the plain
+    // form is where the history crosses its mid level, the refined form walks
+    // back over the plateau.
+    int64_t FallPosition() const;
+    int64_t RisePosition() const;
+    int64_t PlainFallPosition() const;
+    int64_t PlainRisePosition() const;
+    int64_t RefinedFallPosition() const;
+    int64_t RefinedRisePosition() const;
+
+    // Both trackers become idle; the history and the last edge stay.
+    void ResetTrackers();
+
+    void SetRefined(bool on) { m_refined = on; }
+    bool Refined() const { return m_refined; }
+    int MinStep() const { return m_min_step; }
+    int MaxSpan() const { return m_max_span; }
+    int64_t LastEdge() const { return m_last_edge; }
+    bool FallDetected() const { return m_fall.detected; }
+    bool RiseDetected() const { return m_rise.detected; }
+
+private:
+    struct Entry {
+        int value;
+        int64_t index;
+    };
+    struct Tracker {
+        int steps = 0;
+        int64_t start_index = 0;  // 0: idle
+        int start_value = 0;
+        int last_value = 0;
+        bool detected = false;
+        void Begin(int v, int64_t x);
+    };
+
+    void TrackFall(int v, int64_t x);
+    void TrackRise(int v, int64_t x);
+    // Drops history entries whose index is below k (oldest first).
+    void DropOlderThan(int64_t k);
+    int HistorySize() const { return static_cast<int>(m_history.size() - m_head); }
+    void MinMax(int& max, int& min) const;
+
+    int m_min_step = 50;
+    int m_max_span = 500;
+    int m_step_count = 3;
+    int64_t m_last_edge = 0;
+    // Oldest first; entries before m_head are already dropped (compacted in
+    // bulk so that trimming costs O(1) per sample).
+    std::vector<Entry> m_history;
+    size_t m_head = 0;
+    Tracker m_fall;
+    Tracker m_rise;
+    bool m_refined = false;
+};

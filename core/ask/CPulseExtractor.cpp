@@ -1,0 +1,129 @@
+#include "CPulseExtractor.h"
+
+#include "CUtil.h"
+#include "PulseRun.h"
+#include "TriggerData.h"
+
+#include <algorithm>
+
+namespace {
+
+int RangeOf(const std::vector<int>& v) {
+    if (v.empty())
+        return 0;
+    const auto mm = std::minmax_element(v.begin(), v.end());
+    return *mm.second - *mm.first;
+}
+
+constexpr int kMinThreshold = 5;
+// Unassigned samples beyond this after the last edge close the burst.
+constexpr size_t kTailSamples = 200;
+// Raw samples kept per packet byte after decoding: one 11-bit byte at 20
+// samples a bit.
+constexpr int kSamplesPerByte = 220;
+
+}  // namespace
+
+CPulseExtractor::CPulseExtractor() {
+    m_detector.SetThreshold(35);
+}
+
+int CPulseExtractor::Step(int value) {
+    const int edge = m_detector.Step(value, m_counter);
+    ++m_counter;
+    m_last_edge = m_detector.LastEdge();
+    return edge;
+}
+
+size_t CPulseExtractor::CutRuns(const std::vector<int>& samples, int64_t positionBase,
+                                std::vector<PulseRun>& runs, int64_t& previousEdge) {
+    size_t front = 0;  // first unassigned sample
+    for (size_t i = 0; i < samples.size(); ++i) {
+        const int edge = Step(samples[i]);
+        if (edge == 0)
+            continue;
+        PulseRun run;
+        run.m_length = m_last_edge - previousEdge;
+        previousEdge = m_last_edge;
+        run.m_level = edge > 0 ? 1 : 0;
+        run.m_position = positionBase + m_last_edge;
+        // A negative length (an edge placed before the previous one) takes
+        // no samples.
+        const size_t available = i + 1 - front;
+        const size_t take = run.m_length > 0 ? std::min<size_t>(static_cast<size_t>(run.m_length), available) : 0;
+        run.m_samples.assign(samples.begin() + static_cast<std::ptrdiff_t>(front),
+                             samples.begin() + static_cast<std::ptrdiff_t>(front + take));
+        front += take;
+        runs.push_back(std::move(run));
+    }
+    return front;
+}
+
+void CPulseExtractor::Extract(const std::vector<int>& samples, int64_t base, std::vector<PulseRun>& runs,
+                              bool& burstOpen, std::vector<int>& tail) {
+    burstOpen = true;
+    tail.clear();
+    if (samples.empty())
+        return;
+    std::vector<int> smooth;
+    smooth.reserve(samples.size());
+    CUtil::Smooth5(samples, smooth, static_cast<int>(samples.size()));
+
+    m_range = RangeOf(smooth);
+    m_detector.SetThreshold(m_range / 80);
+    if (m_detector.MinStep() < kMinThreshold)
+        m_detector.SetThreshold(kMinThreshold);
+
+    int64_t previousEdge = 0;
+    const size_t front = CutRuns(smooth, base, runs, previousEdge);
+
+    const size_t unassigned = smooth.size() - front;
+    const size_t keep = std::min(unassigned, kTailSamples);
+    if (unassigned > kTailSamples)
+        burstOpen = false;
+    tail.assign(smooth.end() - static_cast<std::ptrdiff_t>(keep), smooth.end());
+    m_detector.ResetTrackers();
+}
+
+std::vector<PulseRun> CPulseExtractor::ExtractTrigger(const std::shared_ptr<TriggerData>& burst) {
+    std::vector<PulseRun> runs;
+    if (!burst || burst->m_samples.empty())
+        return runs;
+    burst->m_raw_samples = std::move(burst->m_samples);
+    burst->m_samples.clear();
+    CUtil::Smooth5(burst->m_raw_samples, burst->m_samples, static_cast<int>(burst->m_raw_samples.size()));
+
+    m_detector.SetRefined(true);
+    m_range = RangeOf(burst->m_samples);
+    m_detector.SetThreshold(std::max(m_range / 60, kMinThreshold));
+
+    int64_t previousEdge = 0;
+    CutRuns(burst->m_samples, burst->m_start_us, runs, previousEdge);
+
+    // An edge the finder has seen but not yet decided closes the last run;
+    // such runs hold no samples.
+    auto close = [&](int64_t pos, uint8_t level) {
+        PulseRun run;
+        run.m_length = std::max<int64_t>(pos - previousEdge, 0);
+        previousEdge = pos;
+        run.m_level = level;
+        run.m_position = burst->m_start_us + pos;
+        runs.push_back(std::move(run));
+    };
+    if (m_detector.RiseDetected())
+        close(m_detector.RisePosition(), 1);
+    if (m_detector.FallDetected())
+        close(m_detector.FallPosition(), 0);
+    m_detector.ResetTrackers();
+    return runs;
+}
+
+void CPulseExtractor::TrimTrigger(const std::shared_ptr<TriggerData>& burst, int bytes) {
+    if (!burst || burst->m_samples.empty())
+        return;
+    const int target = kSamplesPerByte * std::max(bytes, 0) + kSamplesPerByte;
+    burst->m_raw_samples.resize(static_cast<size_t>(target), 0);
+    m_detector.SetRefined(true);
+    m_range = RangeOf(burst->m_raw_samples);
+    m_detector.ResetTrackers();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "CEdgeDetector.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct PulseRun;
+struct TriggerData;
+
+// Turns envelope samples into pulse runs: smooths them, sets the edge
+// threshold from their range and cuts a run at every edge the edge finder
+// reports. One extractor serves one pass of the burst cutter or one burst of
+// the packet loop, on the thread that created it.
+class CPulseExtractor {
+public:
+    CPulseExtractor();
+
+    // Feeds one sample with the running sample counter as its index.
+    int Step(int value);
+
+    // The burst cutter's pass over its pending samples. `base` is the stream
+    // index one before the first sample; each run's m_position is base plus
+    // its closing edge's index. `burstOpen` is false when more than 200
+    // samples follow the last edge; `tail` holds the samples no run took (the
+    // last 200 of them at most). Runs and tail hold smoothed values.
+    void Extract(const std::vector<int>& samples, int64_t base, std::vector<PulseRun>& runs,
+                 bool& burstOpen, std::vector<int>& tail);
+
+    // The packet loop's pass over one burst before decoding: moves m_samples
+    // to m_raw_samples, smooths them again into m_samples and returns the
+    // runs found there (m_position = m_start_us + edge index), plus a closing
+    // run for an edge still pending at the end.
+    std::vector<PulseRun> ExtractTrigger(const std::shared_ptr<TriggerData>& burst);
+
+    // After decoding: cuts m_raw_samples to 220 x (bytes + 1) samples (one
+    // 11-bit byte at 20 samples a bit per byte, zero-padded) and measures
+    // their amplitude range (Range()).
+    void TrimTrigger(const std::shared_ptr<TriggerData>& burst, int bytes);
+
+    // Largest minus smallest sample of the last measurement.
+    int Range() const { return m_range; }
+    const CEdgeDetector& Detector() const { return m_detector; }
+
+private:
+    // Runs the edge finder over `samples`, cutting runs; returns the index of
+    // the first sample no run took.
+    size_t CutRuns(const std::vector<int>& samples, int64_t positionBase, std::vector<PulseRun>& runs,
+                   int64_t& previousEdge);
+
+    int64_t m_counter = 0;
+    int64_t m_last_edge = 0;
+    CEdgeDetector m_detector;
+    int m_range = 0;
+};
