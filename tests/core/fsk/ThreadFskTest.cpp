@@ -1,0 +1,222 @@
+#include "AppParams.h"
+#include "BlockEncoder.h"
+#include "CThreadFSK.h"
+#include "DigitalPingInfo.h"
+#include "FskBlockParser.h"
+#include "FskGenerator.h"
+#include "PtyPair.h"
+#include "TestSupport.h"
+#include "TriggerData.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Stamped = std::vector<std::pair<uint16_t, int64_t>>;
+
+Stamped ParseWords(FskBlockParser& parser, const std::vector<uint16_t>& words)
+{
+    Stamped out;
+    for (uint16_t w : words)
+        parser.Push(w, [&](uint16_t s, int64_t t) { out.emplace_back(s, t); });
+    return out;
+}
+
+TEST(FskBlockParser, TheBlockValueStampsTheEndOfItsLastSample)
+{
+    // Byte count 4, value 1000 ms, samples 6000 and 6000.
+    FskBlockParser parser;
+    const Stamped out = ParseWords(parser, {4, 0, 1000, 0, 6000, 6000});
+    EXPECT_EQ(out, (Stamped{{6000, 59994000}, {6000, 60000000}}));
+    EXPECT_EQ(parser.AbsoluteTick(), 60000000);
+    EXPECT_EQ(parser.State(), 0);
+}
+
+TEST(FskBlockParser, ByteCountsOf0Or1StillTakeOneSampleAndValuesAreSigned)
+{
+    FskBlockParser parser;
+    // Count 0 then count 1: each block holds one word; the second value is
+    // -1 ms as a signed 32-bit number.
+    const Stamped out = ParseWords(parser, {0, 0, 5, 0, 777, 1, 0, 0xFFFF, 0xFFFF, 888});
+    EXPECT_EQ(out, (Stamped{{777, 300000}, {888, -60000}}));
+}
+
+// Off 96 ms, 65 ms of carrier at 128 kHz, off 100 ms, in blocks of eight
+// samples: every block ends on a whole millisecond, so the stamps are exact.
+std::vector<uint8_t> PingBytes()
+{
+    siggen::FskShape shape;
+    shape.carrierHz = 128000;
+    siggen::FskGenerator gen(shape);
+    std::vector<uint16_t> samples;
+    gen.AppendCarrierOff(96, samples);
+    gen.AppendCarrier(65, samples);
+    gen.AppendCarrierOff(100, samples);
+    siggen::BlockEncoder encoder(siggen::BlockEncoder::Stamp::MillisecondClock);
+    return encoder.Encode(samples, 8);
+}
+
+TEST(CThreadFSK, TimesDoNotDependOnHowReadsCutTheStream)
+{
+    const std::vector<uint8_t> bytes = PingBytes();
+    // Whole stream, single bytes, odd sizes, and reads that hold the end of
+    // one block with the head of the next (a block here is 24 bytes).
+    for (size_t readSize : {bytes.size(), size_t(1), size_t(7), size_t(22), size_t(30), size_t(1001)}) {
+        SCOPED_TRACE(readSize);
+        CThreadFSK reader;
+        for (size_t at = 0; at < bytes.size(); at += readSize)
+            reader.Consume(bytes.data() + at, std::min(readSize, bytes.size() - at));
+        std::shared_ptr<DigitalPingInfo> ping = reader.PopDigitalPing();
+        ASSERT_TRUE(ping);
+        EXPECT_EQ(ping->timing.startTime, 96000);
+        EXPECT_EQ(ping->timing.endTime, 161000);
+        EXPECT_EQ(ping->common.Summary, "65ms @ 128000HZ");
+        EXPECT_FALSE(reader.PopDigitalPing());
+        EXPECT_EQ(reader.CarrierFrequency(), 128000);
+        EXPECT_EQ(reader.AbsoluteTick(), 261 * 60000);
+    }
+}
+
+TEST(CThreadFSK, CarrierIntervalsOfPingLengthBecomePings)
+{
+    struct Case {
+        int64_t us;
+        bool ping;
+    } cases[] = {{49999, false}, {50000, true}, {200000, true}, {200001, false}};
+    CThreadFSK reader;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.us);
+        reader.OnCarrierInterval(600000, 600000 + c.us * 60, 5486);
+        EXPECT_EQ(static_cast<bool>(reader.PopDigitalPing()), c.ping);
+    }
+}
+
+TEST(CThreadFSK, PingRecordTexts)
+{
+    CThreadFSK reader;
+    reader.OnCarrierInterval(60000000, 60000000 + 62400 * 60, 5486);
+    std::shared_ptr<DigitalPingInfo> ping = reader.PopDigitalPing();
+    ASSERT_TRUE(ping);
+    EXPECT_EQ(ping->common.eventNumber, 0);
+    EXPECT_EQ(ping->common.typeString, "Digital Ping ");
+    EXPECT_EQ(ping->common.Summary, "62ms @ 174990HZ");  // 960,000,000 / 5486, truncated
+    EXPECT_EQ(ping->common.logData, "Digital Ping 62ms @ 174990HZ");
+    EXPECT_EQ(ping->timing.bitTimesUs, 62400);
+    EXPECT_EQ(ping->timing.carrierCurrentHz, 174990);
+    EXPECT_EQ(ping->timing.duration, "00:00:00.062400");
+    EXPECT_EQ(ping->timing.startTime, 1000000);
+    EXPECT_EQ(ping->timing.startTimeStamp, "00:00:01.000000");
+    EXPECT_EQ(ping->timing.endTime, 1062400);
+    EXPECT_EQ(ping->timing.endTimeStamp, "00:00:01.062400");
+}
+
+TEST(CThreadFSK, DisplayKeepsOneSampleInSixAndAtMost3000)
+{
+    std::vector<uint16_t> samples;
+    for (uint16_t i = 0; i < 6 * 3001; ++i)
+        samples.push_back(static_cast<uint16_t>(i + 1));
+    siggen::BlockEncoder encoder(siggen::BlockEncoder::Stamp::MillisecondClock);
+    const std::vector<uint8_t> bytes = encoder.Encode(samples, 1000);
+    CThreadFSK reader;
+    reader.Consume(bytes.data(), bytes.size());
+    const std::vector<uint16_t> shown = reader.TakeDisplaySamples();
+    ASSERT_EQ(shown.size(), 3000u);
+    // Samples 6, 12, ... are kept; the first of them was dropped.
+    EXPECT_EQ(shown.front(), 12);
+    EXPECT_EQ(shown[1], 18);
+    EXPECT_EQ(shown.back(), 6 * 3001);
+    EXPECT_TRUE(reader.TakeDisplaySamples().empty());
+    EXPECT_FALSE(reader.PopPacket());
+    EXPECT_FALSE(reader.PopDigitalPing());
+}
+
+// A stream with a Digital Ping and an FSK packet burst.
+std::vector<uint8_t> PingAndPacketBytes()
+{
+    siggen::FskGenerator gen;
+    std::vector<uint16_t> samples;
+    gen.AppendCarrierOff(100, samples);
+    gen.AppendCarrier(65, samples);
+    gen.AppendCarrierOff(100, samples);
+    gen.AppendCarrier(300, samples);
+    gen.AppendPacket({0x30, 0x13, 0x00, 0x2A, 0x09}, samples);
+    gen.AppendCarrier(50, samples);
+    gen.AppendCarrierOff(100, samples);
+    siggen::BlockEncoder encoder(siggen::BlockEncoder::Stamp::MillisecondClock);
+    return encoder.Encode(samples, 256);
+}
+
+TEST(CThreadFSK, CloseLeavesNothingOfTheConnectionQueued)
+{
+    const std::vector<uint8_t> bytes = PingAndPacketBytes();
+    CThreadFSK reader;
+    reader.Consume(bytes.data(), bytes.size());
+    reader.Close();
+    EXPECT_FALSE(reader.PopPacket());
+    EXPECT_FALSE(reader.PopDigitalPing());
+    EXPECT_TRUE(reader.TakeDisplaySamples().empty());
+    EXPECT_EQ(reader.CarrierFrequency(), 0);
+
+    // Without the Close, the same stream leaves both queued.
+    CThreadFSK other;
+    other.Consume(bytes.data(), bytes.size());
+    EXPECT_TRUE(other.PopPacket());
+    EXPECT_TRUE(other.PopDigitalPing());
+}
+
+TEST(CThreadFSK, ReadsThePortDumpsItAndRefusesASecondOpen)
+{
+    QTemporaryDir dataDir;
+    AppParams* params = AppParams::Instance();
+    params->m_fsk_capture_data = 1;
+    params->m_data_dir = dataDir.path().toStdString() + "/";
+
+    testsupport::PtyPair pty(9);
+    CThreadFSK reader;
+    ASSERT_TRUE(reader.Open(pty.PortName(), true, 1024000, 0));
+    const std::vector<uint8_t> bytes = PingAndPacketBytes();
+    pty.Send(std::string(bytes.begin(), bytes.end()));
+
+    std::shared_ptr<DigitalPingInfo> ping;
+    std::shared_ptr<TriggerData> burst;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((!ping || !burst) && std::chrono::steady_clock::now() < until) {
+        if (!ping)
+            ping = reader.PopDigitalPing();
+        if (!burst)
+            burst = reader.PopPacket();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(ping);
+    EXPECT_TRUE(burst);
+    EXPECT_FALSE(reader.Open(pty.PortName(), true, 1024000, 0));
+    EXPECT_TRUE(reader.Close());
+    params->m_fsk_capture_data = 0;
+
+    const QStringList dumps = QDir(dataDir.path()).entryList({"*.fsk.bin"}, QDir::Files);
+    ASSERT_EQ(dumps.size(), 1);
+    const std::string dump = testsupport::ReadFile(dataDir.path() + "/" + dumps[0]);
+    ASSERT_EQ(dump.size(), 40 + bytes.size());
+    EXPECT_EQ(dump.substr(0, 8), std::string("Vedeze\0\0", 8));
+    EXPECT_EQ(dump.substr(40), std::string(bytes.begin(), bytes.end()));
+}
+
+TEST(CThreadFSK, APortThatDoesNotOpenLeavesTheReaderIdle)
+{
+    CThreadFSK reader;
+    EXPECT_FALSE(reader.Open("\\\\.\\\\COM98", false, 1024000, 0));
+    EXPECT_FALSE(reader.Open("\\\\.\\\\COM98", false, 1024000, 0));
+    EXPECT_TRUE(reader.Close());
+    EXPECT_TRUE(reader.Close());
+}
+
+}  // namespace
