@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,13 @@ struct FileCase {
     std::string bytes;
     std::vector<uint32_t> types;  // expected, in order; numbered from 1
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const FileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 
 class EventFileReadTest : public ::testing::TestWithParam<FileCase> {};
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -219,6 +220,13 @@ struct ReadCase {
     std::string document;
     std::function<void(const MsgInfo&)> check;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 
 // Every case reads into an event that already holds known values, so a
 // skipped member shows as the value it had.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -58,6 +59,13 @@ struct FillCase {
     const char* hex;
     const char* status;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const FillCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 
 class MakePacketRecordTest : public ::testing::TestWithParam<FillCase> {};
 
