@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 using packettest::MakeRecord;
@@ -246,6 +248,35 @@ TEST(CInterfaceTest, WithoutCallbackDropsTheRecordWithOneLine) {
     dispatcher.Submit(MakeRecord(kAsk, "51 0A 00 00 11 00 4A"));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "no callback,nothing to do\n");
     EXPECT_EQ(dispatcher.m_configuration.Payload(), nullptr);
+}
+
+// Every header in both directions with every first payload byte and three
+// fillers for the rest: each record reaches exactly one operation, and no
+// summary reads outside its tables (the sanitizers watch).
+TEST(CInterfaceTest, AnyBytesGiveExactlyOneCall) {
+    CInterface dispatcher(FixedClock);
+    RecordingCallback callback;
+    dispatcher.SetCallback(&callback);
+    size_t expected = 0;
+    for (int kind : {kFsk, kAsk}) {
+        for (int header = 0; header < 256; ++header) {
+            for (int first = 0; first < 256; ++first) {
+                for (uint8_t filler : {0x00, 0x5A, 0xFF}) {
+                    auto record = std::make_shared<CMsgData>();
+                    std::fill(std::begin(record->m_data), std::end(record->m_data), filler);
+                    record->m_data[0] = static_cast<uint8_t>(header);
+                    record->m_data[1] = static_cast<uint8_t>(first);
+                    record->m_kind = kind;
+                    record->m_packet_info.Status = "NoError";
+                    dispatcher.Submit(record);
+                    ++expected;
+                }
+            }
+            ASSERT_EQ(callback.calls.size(), expected);
+            callback.calls.clear();
+            expected = 0;
+        }
+    }
 }
 
 }  // namespace
