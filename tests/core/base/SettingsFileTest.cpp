@@ -133,6 +133,32 @@ TEST_F(SettingsFileTest, SaveRoundTripsEveryMember) {
     EXPECT_EQ(again.SaveDir(), "/data/caps \xA1\xAA/");
 }
 
+TEST_F(SettingsFileTest, TruncatedOrCorruptFilesNeverBreakLoading) {
+    AppParams model;
+    model.params_ver = AppParams::kCurrentVersion;
+    model.m_dac_value = 2222;
+    model.savePath = "/caps";
+    const std::string full = model.ToJson();
+    // Every cut of a valid file, and the file with one byte spoiled: parsing
+    // never throws; a sample of them goes through the whole first use (each
+    // rewrite of the defaults is a synced save, so not all of them).
+    for (size_t cut = 0; cut <= full.size(); ++cut) {
+        for (int spoil = 0; spoil < 2; ++spoil) {
+            std::string text = full.substr(0, cut);
+            if (spoil && !text.empty()) text[text.size() / 2] = '\x01';
+            AppParams parsed;
+            parsed.FromJson(text);
+            if (cut % 61 != 0 && cut != full.size()) continue;
+            WriteText(text);
+            AppParams p;
+            SettingsFile s(PathOf(), &p);
+            // Either the file still held a current layout, or the defaults came.
+            ASSERT_EQ(p.params_ver, AppParams::kCurrentVersion) << cut;
+            ASSERT_TRUE(p.m_dac_value == 2222 || p.m_dac_value == 1700 || p.m_dac_value == 0) << cut;
+        }
+    }
+}
+
 TEST_F(SettingsFileTest, SaveDirAppendsSlashEvenAfterABackslash) {
     AppParams p;
     SettingsFile s(PathOf(), &p);
