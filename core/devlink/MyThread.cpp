@@ -1,29 +1,44 @@
 #include "MyThread.h"
 
+namespace {
+// The worker whose body runs on this thread, if any.
+thread_local const MyThread* t_worker = nullptr;
+}  // namespace
+
 MyThread::~MyThread() {
     // Last resort only; derived classes stop in their own destructor.
     Stop();
+    // A body that stopped its own object left its thread to be joined here:
+    // a joinable thread object must not be destroyed.
+    JoinBoth();
 }
 
 void MyThread::Start() {
     if (m_running.load()) return;
-    // Joins threads of an earlier run whose bodies ended on their own.
+    // Joins threads of an earlier run that a body ended itself.
     JoinBoth();
     // Set before either thread exists, so a body's first test already sees true.
     m_running.store(true);
-    m_first = std::thread([this] { Run(); });
-    m_second = std::thread([this] { Run2(); });
+    m_first = std::thread([this] {
+        t_worker = this;
+        Run();
+    });
+    m_second = std::thread([this] {
+        t_worker = this;
+        Run2();
+    });
 }
 
 void MyThread::Stop() {
     if (!m_running.load()) return;
     m_running.store(false);
+    // A thread cannot join itself: a body stopping its own object only clears
+    // the flag; the next Start or the destructor joins.
+    if (t_worker == this) return;
     JoinBoth();
 }
 
 void MyThread::JoinBoth() {
-    const auto self = std::this_thread::get_id();
-    // A thread cannot join itself; a body that stops its own object only clears the flag.
-    if (m_first.joinable() && m_first.get_id() != self) m_first.join();
-    if (m_second.joinable() && m_second.get_id() != self) m_second.join();
+    if (m_first.joinable()) m_first.join();
+    if (m_second.joinable()) m_second.join();
 }

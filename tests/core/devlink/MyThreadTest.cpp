@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <chrono>
 #include <thread>
 
@@ -82,6 +83,26 @@ TEST(MyThreadTest, DestroyingARunningWorkerEndsBothBodiesFirst) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_EQ(finished.load(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A body may end its own worker (a reader that sees its port vanish, say).
+class SelfStopping : public MyThread {
+public:
+    ~SelfStopping() override { Stop(); }
+    void Run() override { Stop(); }
+};
+
+TEST(MyThreadTest, BodyThatStopsItsOwnObject) {
+    auto w = std::make_unique<SelfStopping>();
+    w->Start();
+    for (int i = 0; i < 1000 && w->IsRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(w->IsRunning());
+    w->Start();  // restartable, and the old threads are not left behind
+    w.reset();   // nor when it goes
 }
 
 }  // namespace
