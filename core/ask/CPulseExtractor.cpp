@@ -79,7 +79,12 @@ void CPulseExtractor::Extract(const std::vector<int>& samples, int64_t base, std
 
     const size_t unassigned = smooth.size() - front;
     const size_t keep = std::min(unassigned, kTailSamples);
-    if (unassigned > kTailSamples)
+    // An edge the finder has seen but not yet placed (it waits up to 200
+    // samples for the other tracker) still belongs to the burst: closing
+    // before it is decided would drop the burst's last run whenever a read
+    // ends there, so that short reads lost packets that long reads kept.
+    const bool edgePending = m_detector.FallDetected() || m_detector.RiseDetected();
+    if (unassigned > kTailSamples && !edgePending)
         burstOpen = false;
     tail.assign(smooth.end() - static_cast<std::ptrdiff_t>(keep), smooth.end());
     m_detector.ResetTrackers();
@@ -93,7 +98,10 @@ std::vector<PulseRun> CPulseExtractor::ExtractTrigger(const std::shared_ptr<Trig
     burst->m_samples.clear();
     CUtil::Smooth5(burst->m_raw_samples, burst->m_samples, static_cast<int>(burst->m_raw_samples.size()));
 
-    m_detector.SetRefined(true);
+    // The plain edge position, not the refined one: the refined walk lands
+    // half-way along the next plateau, which shifts every run by several
+    // samples and turns some short packets into other bytes whose checksum
+    // still holds.
     m_range = RangeOf(burst->m_samples);
     m_detector.SetThreshold(std::max(m_range / 60, kMinThreshold));
 

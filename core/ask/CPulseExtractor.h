@@ -23,7 +23,7 @@ public:
     // The burst cutter's pass over its pending samples. `base` is the stream
     // index one before the first sample; each run's m_position is base plus
     // its closing edge's index. `burstOpen` is false when more than 200
-    // samples follow the last edge; `tail` holds the samples no run took (the
+    // samples follow the last edge and no further edge is pending; `tail` holds the samples no run took (the
     // last 200 of them at most). Runs and tail hold smoothed values.
     void Extract(const std::vector<int>& samples, int64_t base, std::vector<PulseRun>& runs,
                  bool& burstOpen, std::vector<int>& tail);

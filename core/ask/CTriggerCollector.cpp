@@ -16,8 +16,11 @@ constexpr size_t kMinPending = 200;
 constexpr int64_t kGapRun = 30;
 // Groups with fewer runs are not bursts.
 constexpr size_t kMinBurstRuns = 45;
-// Samples of an open burst carried to the next pass.
-constexpr size_t kCarrySamples = 2000;
+// Samples of an open burst carried to the next pass: well above the longest
+// packet a record can hold (a 25-bit preamble and 50 bytes of 11 bits at 20
+// samples a bit, 4 % slow, are about 12,000 samples), so that no burst loses
+// its start while it is still arriving.
+constexpr size_t kCarrySamples = 16000;
 constexpr int64_t kMicrosecondsPerSample = 25;
 
 }  // namespace
@@ -124,13 +127,18 @@ void CTriggerCollector::Process() {
         bursts.push_back(std::move(burst));
     }
 
-    std::vector<int> carry;
+    // Carry the raw samples, not the smoothed ones: they are smoothed afresh
+    // with the next pass, and smoothing them once per pass would blur an open
+    // burst more with every read. The open group starts where the runs of the
+    // finished groups end; without an open burst only the tail stays.
+    size_t from = pending.size() - tail.size();
     if (burstOpen) {
-        std::vector<int> open = samplesOf(groups - 1);
-        const size_t keep = std::min(open.size(), kCarrySamples);
-        carry.assign(open.end() - static_cast<std::ptrdiff_t>(keep), open.end());
+        from = 0;
+        for (size_t i = 0; i < starts.back(); ++i)
+            from += runs[i].m_samples.size();
+        from = std::max(from, pending.size() - std::min(pending.size(), kCarrySamples + tail.size()));
     }
-    carry.insert(carry.end(), tail.begin(), tail.end());
+    std::vector<int> carry(pending.begin() + static_cast<std::ptrdiff_t>(from), pending.end());
 
     std::lock_guard<std::mutex> lock(m_mutex);
     if (generation != m_generation)
