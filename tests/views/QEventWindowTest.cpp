@@ -1,0 +1,300 @@
+#include "QEventWindow.h"
+
+#include "AppParams.h"
+#include "QStandardItemEx.h"
+#include "TestSupport.h"
+#include "ViewTestSupport.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using viewtest::ControlError;
+using viewtest::Event;
+using viewtest::WithBurst;
+
+namespace {
+
+// An event window with fresh capture folders and a clock standing at 10:00.
+struct EventWindowFixture : ::testing::Test {
+    void SetUp() override {
+        AppParams* p = AppParams::Instance();
+        p->m_event_dir = viewtest::FreshCaptureDir();
+        p->m_log_dir = viewtest::FreshCaptureDir();
+        p->m_window_time = 15;
+        p->m_b_log_hex = false;
+        window = std::make_unique<QEventWindow>(nullptr, std::make_shared<viewtest::FixedClock>());
+    }
+    void TearDown() override {
+        window.reset();
+        AppParams::Instance()->m_event_dir.clear();
+        AppParams::Instance()->m_log_dir.clear();
+    }
+    QStandardItemEx* Root() { return window->RootItem(); }
+    QStandardItemEx* RootChild(int i) { return static_cast<QStandardItemEx*>(Root()->child(i)); }
+    QStringList RootTexts() {
+        QStringList t;
+        for (int i = 0; i < Root()->rowCount(); ++i) t << Root()->child(i)->text();
+        return t;
+    }
+
+    std::unique_ptr<QEventWindow> window;
+};
+
+TEST_F(EventWindowFixture, NumbersWithCepTimeoutTakingTwoNumbers) {
+    window->StartAcquisition();
+    std::vector<std::shared_ptr<MsgInfo>> batch;
+    for (int i = 0; i < 5; ++i) batch.push_back(Event(0x04, 2, "RP"));
+    auto cep = Event(256, 0, "Violation: CEP Timeout");
+    cep->common.typeString = "Violation";
+    cep->common.Summary = "CEP Timeout";
+    batch.push_back(cep);
+    auto after = Event(0x01, 2, "SS");
+    batch.push_back(after);
+    window->ProcessEvents(batch);
+
+    EXPECT_EQ(cep->id, 7);
+    EXPECT_EQ(cep->common.eventNumber, 7);
+    auto* item = RootChild(2);  // start, transfer group, CEP item
+    ASSERT_EQ(item->Mode(), ModeErrorItem);
+    EXPECT_EQ(item->text(), "Violation: CEP Timeout");
+    EXPECT_EQ(item->Record().id, 8);
+    EXPECT_EQ(item->Record().common.Summary, "CEP Timeout");
+    EXPECT_EQ(after->id, 9);
+    EXPECT_EQ(window->LogLines().back(), "Rx [9] SS");
+    EXPECT_EQ(window->LogLines()[window->LogLines().size() - 2], "   [8] Violation: CEP Timeout");
+    // After the time-out the phase starts over with a group of its own.
+    EXPECT_EQ(RootChild(3)->text(), "Power Ping Phase (1 events)");
+}
+
+TEST_F(EventWindowFixture, ControlErrorRunTitleKeepsEarliestExtremes) {
+    window->ProcessEvents({ControlError(2.0f, 140000), ControlError(-3.0f, 141000),
+                           ControlError(5.0f, 142000), ControlError(-3.0f, 143000)});
+    auto* phase = RootChild(0);
+    EXPECT_EQ(phase->text(), "Power Transfer Phase (4 events)");
+    ASSERT_EQ(phase->rowCount(), 1);
+    auto* run = static_cast<QStandardItemEx*>(phase->child(0));
+    EXPECT_EQ(run->Mode(), ModeControlErrorRun);
+    EXPECT_EQ(run->text(), "Control Error: -3.0% 141000HZ to 5.0% 142000HZ (4 events)");
+    EXPECT_EQ(run->rowCount(), 4);
+
+    // Any other event ends the run; the next control error opens a new one.
+    window->ProcessEvents({Event(0x04, 2, "RP"), ControlError(1.0f, 150000)});
+    ASSERT_EQ(phase->rowCount(), 3);
+    EXPECT_EQ(phase->child(1)->text(), "Rx RP");
+    EXPECT_EQ(phase->child(2)->text(), "Control Error: 1.0% 150000HZ to 1.0% 150000HZ (1 events)");
+}
+
+TEST_F(EventWindowFixture, DigitalPingRunInPowerPing) {
+    window->ProcessEvents({Event(0x01, 2, "SS"), Event(253, 0, "DP"), Event(253, 0, "DP"),
+                           Event(253, 0, "DP")});
+    auto* phase = RootChild(0);
+    EXPECT_EQ(phase->text(), "Power Ping Phase (4 events)");
+    auto* run = static_cast<QStandardItemEx*>(phase->child(1));
+    EXPECT_EQ(run->Mode(), ModeDigitalPingRun);
+    EXPECT_EQ(run->text(), "Digital Ping: 0.0% 0HZ to 0.0% 0HZ (3 events)");
+    // Digital Pings log with no direction and no time.
+    EXPECT_EQ(window->LogLines().back(), "   [4] DP");
+}
+
+TEST_F(EventWindowFixture, LongRunKeepsNewestLeavesButCountsAndRangesEveryMember) {
+    std::vector<std::shared_ptr<MsgInfo>> batch{ControlError(-90.0f, 1)};
+    for (int i = 0; i < 59; ++i) batch.push_back(ControlError(float(i % 7), 2));
+    window->ProcessEvents(batch);
+    auto* run = static_cast<QStandardItemEx*>(RootChild(0)->child(0));
+    EXPECT_EQ(run->rowCount(), QEventWindow::kRunLeafCap);
+    EXPECT_EQ(run->text(), "Control Error: -90.0% 1HZ to 6.0% 2HZ (60 events)");
+    EXPECT_EQ(run->Record().eventG.eventCount, 60);
+    EXPECT_EQ(run->Record().eventG.FirstEventNumber, 1);
+    EXPECT_EQ(run->Record().eventG.lastEventNumber, 60);
+}
+
+TEST_F(EventWindowFixture, GroupsAddUpCountsAndTimes) {
+    auto first = Event(0x04, 2, "a");
+    first->timing.startTime = 100;
+    first->timing.endTime = 200;
+    first->eventG.failureCount = 1;
+    auto last = Event(0x04, 2, "b");
+    last->timing.startTime = 4000000;
+    last->timing.endTime = 5000000;
+    last->eventG.warningCount = 1;
+    window->ProcessEvents({first, last});
+    const MsgInfo& g = RootChild(0)->Record();
+    EXPECT_EQ(g.timings.startTime, 100);
+    EXPECT_EQ(g.timings.endTime, 5000000);
+    EXPECT_EQ(g.timings.duration, "00:00:04.999900");
+    EXPECT_EQ(g.eventG.eventCount, 2);
+    EXPECT_EQ(g.eventG.failureCount, 1);
+    EXPECT_EQ(g.eventG.warningCount, 1);
+    EXPECT_EQ(Root()->text().endsWith("(2 events)"), true);
+    // Leaves share the batch's record rather than copying it.
+    EXPECT_EQ(static_cast<QStandardItemEx*>(RootChild(0)->child(0))->SharedRecord().get(), first.get());
+}
+
+TEST_F(EventWindowFixture, TrimKeepsFirstRowAndNeverLosesTheOpenRun) {
+    window->StartAcquisition();  // row cap 7,500: a phase group keeps 750 rows
+    ASSERT_EQ(window->RowCap(), 7500);
+    std::vector<std::shared_ptr<MsgInfo>> batch;
+    for (int i = 0; i < 799; ++i) batch.push_back(Event(0x04, 2, QString("RP %1").arg(i)));
+    batch.push_back(ControlError(1.0f, 1));
+    window->ProcessEvents(batch);
+    auto* phase = RootChild(1);
+    EXPECT_EQ(phase->rowCount(), 750);
+    EXPECT_EQ(phase->child(0)->text(), "Rx RP 0");
+    EXPECT_EQ(phase->text(), "Power Transfer Phase (800 events)");  // counts keep trimmed rows
+    // The open run survived the trim and is still joined.
+    window->ProcessEvents({ControlError(2.0f, 1)});
+    EXPECT_EQ(phase->child(phase->rowCount() - 1)->text(),
+              "Control Error: 1.0% 1HZ to 2.0% 1HZ (2 events)");
+}
+
+TEST_F(EventWindowFixture, RowCapFollowsClampedWindowTime) {
+    const std::pair<int, int> cases[] = {{15, 7500}, {0, 7500}, {-3, 7500}, {60, 30000}, {1000, 30000}};
+    for (const auto& c : cases) {
+        AppParams::Instance()->m_window_time = c.first;
+        window->StartAcquisition();
+        EXPECT_EQ(window->RowCap(), c.second) << c.first;
+    }
+}
+
+TEST_F(EventWindowFixture, LogLineTimesComeFromTheBurstAfterTheInjectedStart) {
+    window->StartAcquisition();
+    auto pattern = WithBurst(Event(240, 1, "Pattern: ACK"), 1500000);
+    auto fskPacket = Event(0x31, 1, "FSK Capability");  // FSK packets carry no burst
+    auto askPacket = WithBurst(Event(0x04, 2, "RP"), 90000000000LL + 2000000);  // wraps a day
+    window->ProcessEvents({pattern, fskPacket, askPacket});
+    window->StopAcquisition();
+
+    const auto& lines = window->LogLines();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "   [1] Start Acquisition: Acquisition started");
+    EXPECT_EQ(lines[1], "10:00:01.500 Tx [2] Pattern: ACK");
+    EXPECT_EQ(lines[2], "Tx [3] FSK Capability");
+    EXPECT_EQ(lines[3], "11:00:02.000 Rx [4] RP");
+    EXPECT_TRUE(lines[4].startsWith("   [5] Stop Acquisition: Acquisition stoped at 2026-01-02 10:00:00"));
+    EXPECT_EQ(window->Form().plainTextEdit->toPlainText().split('\n').size(), 5);
+
+    const std::string log = testsupport::ReadFile(window->Files().LogPath());
+    EXPECT_EQ(log,
+              "10:00:01.500  FSK 10:00:01.500 Tx [2] Pattern: ACK\r\n"
+              " FSK Tx [3] FSK Capability\r\n"
+              "11:00:02.000  ASK 11:00:02.000 Rx [4] RP\r\n"
+              "   [5] Stop Acquisition: Acquisition stoped at 2026-01-02 10:00:00\r\n");
+}
+
+TEST_F(EventWindowFixture, HexLogShowsPacketBytesButPingsKeepTheirText) {
+    AppParams::Instance()->m_b_log_hex = true;
+    auto rp = Event(0x04, 2, "RP");
+    rp->packet.PacketData = "04 80 84 ";
+    window->ProcessEvents({rp, Event(253, 0, "DP"), Event(258, 0, "status"), Event(259, 0, "contract")});
+    ASSERT_EQ(window->LogLines().size(), 2u);  // 258 and 259 get no line
+    EXPECT_EQ(window->LogLines()[0], "Rx [1] 04 80 84 ");
+    EXPECT_EQ(window->LogLines()[1], "   [2] DP");
+}
+
+TEST_F(EventWindowFixture, EventFileHoldsEachRecordsJsonAndZeroByteAsItArrived) {
+    window->StartAcquisition();
+    std::vector<std::shared_ptr<MsgInfo>> batch{Event(0x01, 2, "SS"), Event(258, 0, "status"),
+                                                Event(259, 0, "contract"), Event(256, 0, "cep")};
+    std::vector<std::string> expected;
+    for (const auto& e : batch) expected.push_back(e->ToJson());  // unnumbered
+    window->ProcessEvents(batch);
+    // Flushed record by record: complete on disk before the stop.
+    EXPECT_EQ(viewtest::SplitRecords(testsupport::ReadFile(window->Files().EventPath())), expected);
+    const QString path = window->Files().EventPath();
+    window->StopAcquisition();
+    EXPECT_FALSE(window->Files().EventFileOpen());
+    EXPECT_EQ(viewtest::SplitRecords(testsupport::ReadFile(path)), expected);
+    EXPECT_TRUE(path.startsWith(QString::fromStdString(AppParams::Instance()->m_event_dir) +
+                                "EventWindow_2026_01_02 10_00_00"));
+}
+
+TEST_F(EventWindowFixture, TwoStartsInOneSecondKeepBothFiles) {
+    window->StartAcquisition();
+    window->ProcessEvents({Event(0x01, 2, "first")});
+    const QString firstSid = window->Files().EventPath();
+    const QString firstLog = window->Files().LogPath();
+    window->StartAcquisition();  // same clock second
+    window->ProcessEvents({Event(0x01, 2, "second")});
+    EXPECT_NE(window->Files().EventPath(), firstSid);
+    EXPECT_NE(window->Files().LogPath(), firstLog);
+    EXPECT_TRUE(window->Files().EventPath().endsWith("10_00_00_2.sid"));
+    EXPECT_NE(testsupport::ReadFile(firstSid).find("first"), std::string::npos);
+    EXPECT_EQ(testsupport::ReadFile(firstSid).find("second"), std::string::npos);
+}
+
+TEST_F(EventWindowFixture, UnopenableFileIsReportedOnceAndCaptureGoesOn) {
+    AppParams::Instance()->m_event_dir = "/nonexistent-folder/x/";
+    int failures = 0;
+    QString message;
+    QObject::connect(window.get(), &QEventWindow::CaptureFileFailed, [&](const QString& m) {
+        ++failures;
+        message = m;
+    });
+    window->StartAcquisition();
+    window->ProcessEvents({Event(0x01, 2, "SS"), Event(0x71, 2, "ID")});
+    EXPECT_EQ(failures, 1);
+    EXPECT_TRUE(message.contains("/nonexistent-folder/x/EventWindow_"));
+    EXPECT_FALSE(window->Files().EventFileOpen());
+    EXPECT_TRUE(window->Files().LogFileOpen());  // the other file still records
+    EXPECT_EQ(window->NextEventNumber(), 4);
+    EXPECT_EQ(window->LogLines().size(), 3u);
+    bool shown = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            shown = shown || box->text() == message;
+            box->close();
+        }
+    EXPECT_TRUE(shown);
+}
+
+TEST_F(EventWindowFixture, ClearEmptiesTreeAndLogButKeepsCounterAndFiles) {
+    window->StartAcquisition();
+    window->ProcessEvents({Event(0x01, 2, "SS")});
+    window->Clear();
+    EXPECT_EQ(Root()->rowCount(), 0);
+    EXPECT_EQ(window->Model()->rowCount(), 1);
+    EXPECT_TRUE(window->LogLines().empty());
+    EXPECT_TRUE(window->Form().plainTextEdit->toPlainText().isEmpty());
+    EXPECT_TRUE(window->Files().EventFileOpen());
+    window->ProcessEvents({Event(0x01, 2, "SS")});
+    EXPECT_EQ(window->LogLines().front(), "Rx [3] SS");
+}
+
+TEST_F(EventWindowFixture, ClickingARowSelectsItsRecordExceptDigitalPingRuns) {
+    window->StartAcquisition();
+    window->ProcessEvents({Event(0x01, 2, "SS"), Event(253, 0, "DP")});
+    std::vector<std::pair<int, int64_t>> selected;
+    QObject::connect(window.get(), &QEventWindow::EventWindowSelect_Signal,
+                     [&](const MsgInfo& r, StandardItemMode m) { selected.push_back({m, r.id}); });
+    auto* phase = RootChild(1);
+    window->eventClidked(Root()->index());
+    window->eventClidked(RootChild(0)->index());
+    window->eventClidked(phase->index());
+    window->eventClidked(phase->child(0)->index());
+    window->eventClidked(phase->child(1)->index());              // Digital Ping run: nothing
+    window->eventClidked(phase->child(1)->child(0)->index());
+    const std::vector<std::pair<int, int64_t>> want{
+        {ModeRoot, 0}, {ModeStart, 1}, {ModePhaseGroup, 0}, {ModeRecord, 2}, {ModeRecord, 3}};
+    EXPECT_EQ(selected, want);
+}
+
+TEST_F(EventWindowFixture, OpenSavedDirWithoutConnectionTellsTheUser) {
+    AppParams::Instance()->m_log_dir.clear();
+    QString text;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            text = box->text();
+            box->done(QMessageBox::Yes);
+        }
+    });
+    window->slot_openDir(false);
+    EXPECT_EQ(text, "Support After Start Capture.");
+}
+
+}  // namespace

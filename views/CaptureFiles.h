@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <string>
+
+// The event file and the event log of one acquisition. The event file gets
+// each record's JSON and a zero byte, flushed at once; the log gets lines
+// that the caller flushes once per batch. A name that already exists (two
+// starts in one second) gets "_2", "_3" ... before its extension, so no
+// capture overwrites another. GUI thread only.
+class CaptureFiles {
+public:
+    CaptureFiles() = default;
+    ~CaptureFiles();
+    CaptureFiles(const CaptureFiles&) = delete;
+    CaptureFiles& operator=(const CaptureFiles&) = delete;
+
+    // Closes what is open, then opens eventDir + "EventWindow_" + stamp +
+    // ".sid" and logDir + "LogWindow_" + stamp + ".log". Returns one message
+    // per file that could not be opened (empty when both opened).
+    QStringList Open(const QString& eventDir, const QString& logDir, const QString& stamp);
+    void Close();
+
+    bool EventFileOpen() const { return m_event != nullptr; }
+    bool LogFileOpen() const { return m_log != nullptr; }
+    const QString& EventPath() const { return m_event_path; }
+    const QString& LogPath() const { return m_log_path; }
+
+    // The record's text and its terminating zero byte, flushed.
+    void WriteRecord(const std::string& json);
+    // One log line and "\r\n" (UTF-8); not flushed.
+    void WriteLogLine(const QString& line);
+    void FlushLog();
+
+private:
+    static std::FILE* OpenNew(const QString& dir, const QString& name, const QString& ext,
+                              QString* path, QString* error);
+
+    std::FILE* m_event = nullptr;
+    std::FILE* m_log = nullptr;
+    QString m_event_path;
+    QString m_log_path;
+};

@@ -1,0 +1,469 @@
+#include "QEventWindow.h"
+
+#include "CUtil.h"
+#include "EventCodes.h"
+#include "EventLogFormat.h"
+#include "LogFile.h"
+#include "QStandardItemEx.h"
+#include "SystemText.h"
+#include "ViewClock.h"
+#include "ViewSettings.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeView>
+#include <QUrl>
+
+namespace {
+
+// Groups made while the tree could not be expanded are remembered up to
+// this many; beyond it the next visible batch expands the whole tree once.
+constexpr size_t kMaxPendingExpand = 2000;
+
+const char* const kOpenTitles[] = {"", "Power Ping Phase", "ID & Configure Phase", "Nego Phase",
+                                   "Calibration Phase", "Power Transfer Phase"};
+const char* const kCountTitles[] = {"",
+                                    "Power Ping Phase (%1 events)",
+                                    "Power Identify&Configure Phase (%1 events)",
+                                    "Negotiation Phase (%1 events)",
+                                    "Calibration Phase (%1 events)",
+                                    "Power Transfer Phase (%1 events)"};
+
+bool ValidPhase(int p) { return p >= 1 && p <= 5; }
+
+QString RunValueText(const MsgInfo* m) {
+    if (!m) return QString();
+    return QString::asprintf("%.1f", double(m->packet.controlErrorValue)) + QLatin1Char('%') +
+           QString::asprintf(" %dHZ", m->packet.controlErrorFreq);
+}
+
+}  // namespace
+
+QEventWindow::QEventWindow(QWidget* parent, std::shared_ptr<ViewClock> clock)
+    : QDialog(parent), m_clock(clock ? std::move(clock) : ViewClock::System()) {
+    m_ui.setupUi(this);
+    connect(m_ui.pushButton_logScroll, &QPushButton::clicked, this, &QEventWindow::logScroll);
+    connect(m_ui.pushButton_eventScroll, &QPushButton::clicked, this, &QEventWindow::eventScroll);
+    connect(m_ui.pushButton_eventExpand, &QPushButton::clicked, this, &QEventWindow::eventExpand);
+    connect(m_ui.eventView, &QTreeView::clicked, this, &QEventWindow::eventClidked);
+    setMinimumSize(10, 10);
+    m_ui.tabWidget->setCurrentIndex(0);
+    m_ui.eventView->header()->hide();
+    m_root_name = QStringLiteral("Vuvaziv @ ") + QString::fromStdString(CUtil::TimeString(m_clock->Now()));
+
+    const std::pair<const char*, const char*> icons[] = {
+        {"Project", ":/icons/icons/catalog.ico"},
+        {"event", ":/icons/icons/event_2_24x24.ico"},
+        {"group", ":/icons/icons/multi_windows_24x24.ico"},
+        {"start", ":/icons/icons/go.ico"},
+        {"stop", ":/icons/icons/stop_24x24.ico"},
+        {"ept", ":/icons/icons/warning_24x24.ico"},
+        {"expand", ":/icons/icons/right.ico"},
+        {"expand_close", ":/icons/icons/down.ico"},
+        {"info", ":/icons/icons/info_24x24.ico"},
+    };
+    for (const auto& i : icons) m_icons.insert(QString::fromLatin1(i.first), QIcon(QString::fromLatin1(i.second)));
+
+    m_model = new QStandardItemModel();
+    m_ui.eventView->setModel(m_model);
+    NewRoot();
+    m_ui.tab->setAutoFillBackground(true);
+    m_ui.eventView->setAutoFillBackground(true);
+    setAutoFillBackground(true);
+    m_ui.eventView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_log_scroll = true;
+    m_tree_scroll = true;
+    eventExpand();
+    m_counter = 1;
+    m_start_time = QTime(0, 0);  // log times before any start count from midnight
+    m_row_cap = ViewSettings::WindowTimeMinutes() * 50;
+    // The pane holds at most the row cap of lines; appending never rebuilds it.
+    m_ui.plainTextEdit->setReadOnly(true);
+    m_ui.plainTextEdit->setMaximumBlockCount(m_row_cap);
+    m_ui.plainTextEdit->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_ui.plainTextEdit, &QPlainTextEdit::customContextMenuRequested, this,
+            &QEventWindow::slot_textmenu);
+    m_open_dir = new QAction(tr("Open Saved Dir"), m_ui.plainTextEdit);
+    connect(m_open_dir, &QAction::triggered, this, &QEventWindow::slot_openDir);
+}
+
+QEventWindow::~QEventWindow() {
+    m_ui.eventView->setModel(nullptr);
+    delete m_model;
+    m_files.Close();
+}
+
+QIcon QEventWindow::Icon(const char* name) const {
+    return m_icons.value(QString::fromLatin1(name));
+}
+
+QString QEventWindow::FileStamp() const {
+    return QString::fromStdString(CUtil::FileTimeString(m_clock->Now()));
+}
+
+void QEventWindow::NewRoot() {
+    m_root = new QStandardItemEx(Icon("Project"), m_root_name, ModeRoot);
+    m_model->appendRow(m_root);
+    m_phase_group = nullptr;
+    m_run_group = nullptr;
+    m_phases.SetPhase(QiPhase::PowerPing);
+}
+
+bool QEventWindow::TreeVisible() const {
+    return m_ui.eventView->isVisible();
+}
+
+// ---- the batch ------------------------------------------------------------
+
+void QEventWindow::ProcessEvents(const Batch& events) {
+    for (const std::shared_ptr<MsgInfo>& record : events)
+        if (record) AddRecord(record);
+
+    const bool visible = TreeVisible();
+    if (m_phase_group && visible && m_expand_all) ExpandNew();
+    TrimPhaseGroup();
+    if (visible && m_tree_scroll) m_ui.eventView->scrollToBottom();
+    RenameRoot();
+    if (visible && m_tree_scroll) m_ui.eventView->resizeColumnToContents(0);
+    RefreshLogText();
+    // A crash loses at most the batch being written.
+    m_files.FlushLog();
+}
+
+void QEventWindow::AddRecord(const std::shared_ptr<MsgInfo>& record) {
+    MsgInfo& r = *record;
+    // The file gets the record as it arrived, before it is numbered.
+    if (m_files.EventFileOpen()) m_files.WriteRecord(r.ToJson());
+
+    const int number = m_counter++;
+    r.common.eventNumber = number;
+    r.SetEventNumber(number);
+
+    switch (r.type) {
+    case EventType::DigitalPing:
+        AppendLogLine(number, r.str, Direction::None, r.m_trigger);
+        break;
+    case EventType::CepTimeout:
+        AddErrorItem(r);
+        return;
+    case EventType::ReceiverDeviceStatus:
+    case EventType::PowerTransferContract:
+        break;
+    default: {
+        const QString text =
+            ViewSettings::LogHex() ? SystemTextToQString(r.packet.PacketData) : r.str;
+        AppendLogLine(number, text, int(r.m_direction), r.m_trigger);
+        break;
+    }
+    }
+
+    if (r.type == EventType::PowerTransferContract) {
+        auto* item = new QStandardItemEx(Icon("info"), r.str, ModeErrorItem);
+        item->ShareRecord(record);
+        m_root->appendRow(item);
+        m_phase_group = nullptr;
+        m_run_group = nullptr;
+        return;
+    }
+
+    if (!m_phase_group || m_phases.Classify(r) != m_phases.Phase())
+        m_phase_group = OpenPhaseGroup(r);
+    AttachEvent(record);
+    RenamePhaseGroup();
+}
+
+QStandardItemEx* QEventWindow::OpenPhaseGroup(const MsgInfo& record) {
+    m_run_group = nullptr;
+    m_phases.SetPhase(m_phases.Classify(record));
+    const int phase = m_phases.Phase();
+    auto* group = new QStandardItemEx(
+        Icon("group"), QString::fromLatin1(ValidPhase(phase) ? kOpenTitles[phase] : ""), ModePhaseGroup);
+    m_root->appendRow(group);
+    RememberExpand(group);
+    if (phase == QiPhase::Negotiation) m_phases.SetCalibrating(true);
+    return group;
+}
+
+void QEventWindow::AttachEvent(const std::shared_ptr<MsgInfo>& record) {
+    const MsgInfo& r = *record;
+    std::shared_ptr<const MsgInfo> shared = record;
+    if (r.type == EventType::DigitalPing || r.type == 0x03) {
+        auto* leaf = new QStandardItemEx(Icon("event"), r.str, ModeRecord);
+        if (!m_run_group) {
+            const bool ping = r.type == EventType::DigitalPing;
+            m_run_group = new QStandardItemEx(
+                Icon("group"), ping ? QStringLiteral("Digital Ping") : QStringLiteral("Control Error"),
+                ping ? ModeDigitalPingRun : ModeControlErrorRun);
+            m_phase_group->appendRow(m_run_group);
+            RememberExpand(m_run_group);
+        }
+        m_run_group->appendRow(leaf);
+        leaf->Accumulate(shared);
+        m_run_group->AddRunMember(shared);
+        // Long runs keep their newest leaves only; the title counts them all.
+        if (m_run_group->rowCount() > kRunLeafCap)
+            m_run_group->removeRows(0, m_run_group->rowCount() - kRunLeafCap);
+        RenameRunGroup();
+        return;
+    }
+    QString text = r.str;
+    if (r.m_direction == Direction::Tx) text = QStringLiteral("Tx ") + r.str;
+    if (r.m_direction == Direction::Rx) text = QStringLiteral("Rx ") + r.str;
+    auto* leaf = new QStandardItemEx(Icon(r.type == EventType::ReceiverDeviceStatus ? "info" : "event"),
+                                     text, ModeRecord);
+    m_phase_group->appendRow(leaf);
+    leaf->Accumulate(shared);
+    m_run_group = nullptr;
+}
+
+void QEventWindow::RenameRunGroup() {
+    if (!m_run_group) return;
+    const QString format = m_phases.Phase() == QiPhase::PowerPing
+                               ? QStringLiteral("Digital Ping: %1 to %2 (%3 events)")
+                               : QStringLiteral("Control Error: %1 to %2 (%3 events)");
+    m_run_group->setText(format.arg(RunValueText(m_run_group->RunMinMember()),
+                                    RunValueText(m_run_group->RunMaxMember()))
+                             .arg(m_run_group->RunMemberCount()));
+}
+
+void QEventWindow::RenamePhaseGroup() {
+    const int phase = m_phases.Phase();
+    if (!m_phase_group || !ValidPhase(phase)) return;
+    m_phase_group->setText(QString::fromLatin1(kCountTitles[phase])
+                               .arg(m_phase_group->Record().eventG.eventCount));
+}
+
+void QEventWindow::RenameRoot() {
+    if (!m_root) return;
+    m_root->setText(QStringLiteral("%1 (%2 events)").arg(m_root_name).arg(m_root->Record().eventG.eventCount));
+}
+
+void QEventWindow::AddErrorItem(const MsgInfo& record) {
+    auto* item = new QStandardItemEx(Icon("ept"), SystemTextToQString(record.common.logData),
+                                     ModeErrorItem);
+    m_root->appendRow(item);
+    MsgInfo& own = item->OwnRecord();
+    own.common.eventNumber = m_counter;
+    own.common.logData = record.common.logData;
+    own.common.typeString = record.common.typeString;
+    own.common.Summary = record.common.Summary;
+    own.timingsample.time = CUtil::TimeString(m_clock->Now());
+    AppendLogLine(m_counter, SystemTextToQString(record.common.logData), Direction::None, nullptr);
+    own.SetEventNumber(m_counter);
+    ++m_counter;
+    m_phase_group = nullptr;
+    m_run_group = nullptr;
+    RenameRoot();
+    m_phases.SetCalibrating(false);
+    m_phases.SetPhase(QiPhase::PowerPing);
+}
+
+void QEventWindow::TrimPhaseGroup() {
+    if (!m_phase_group) return;
+    const int limit = m_row_cap / 10;
+    const int rows = m_phase_group->rowCount();
+    if (limit < 1 || rows <= limit) return;
+    // Everything above the cap goes in one removal, so a fast capture cannot
+    // outgrow the trim; the first row always stays.
+    const int excess = rows - limit;
+    if (m_run_group && m_run_group->parent() == m_phase_group) {
+        const int at = m_run_group->row();
+        if (at >= 1 && at < 1 + excess) m_run_group = nullptr;
+    }
+    m_phase_group->removeRows(1, excess);
+}
+
+void QEventWindow::RememberExpand(QStandardItemEx* group) {
+    if (m_expand_everything) return;
+    if (m_to_expand.size() >= kMaxPendingExpand) {
+        m_expand_everything = true;
+        m_to_expand.clear();
+        return;
+    }
+    m_to_expand.emplace_back(group->index());
+}
+
+void QEventWindow::ExpandNew() {
+    QTreeView* view = m_ui.eventView;
+    if (m_expand_everything) {
+        view->expandAll();
+    } else {
+        view->expand(m_root->index());
+        for (const QPersistentModelIndex& i : m_to_expand)
+            if (i.isValid()) view->expand(i);
+    }
+    m_expand_everything = false;
+    m_to_expand.clear();
+}
+
+void QEventWindow::Clear() {
+    m_phase_group = nullptr;
+    m_run_group = nullptr;
+    m_root = nullptr;
+    m_to_expand.clear();
+    m_model->removeRows(0, m_model->rowCount());
+    NewRoot();
+    m_log_lines.clear();
+    m_pending_log.clear();
+    m_ui.plainTextEdit->clear();
+}
+
+bool QEventWindow::UpdateTabFont() {
+    const bool focused = hasFocus() || m_ui.tabWidget->hasFocus() || m_ui.eventView->hasFocus() ||
+                         m_ui.plainTextEdit->hasFocus();
+    QTabBar* bar = m_ui.tabWidget->tabBar();
+    QFont f = bar->font();
+    f.setBold(focused);
+    bar->setFont(f);
+    return focused;
+}
+
+// ---- start, stop and the files ----------------------------------------------
+
+void QEventWindow::FillMarkItem(QStandardItemEx* item, const QString& itemText,
+                                const char* typeString, const char* summary,
+                                const std::string& time) {
+    MsgInfo& r = item->OwnRecord();
+    r.common.logData = QStringToSystemText(itemText);
+    r.common.typeString = typeString;
+    r.common.Summary = std::string(summary) + time;
+    r.timingsample.time = time;
+    r.common.eventNumber = m_counter;
+    r.device = ViewSettings::DeviceTexts();
+}
+
+void QEventWindow::StartAcquisition(const QString&) {
+    m_counter = 1;
+    const std::string t = CUtil::TimeString(m_clock->Now());
+    const QString tq = QString::fromStdString(t);
+    m_start_time = m_clock->TimeOfDay();
+    const QString text = QStringLiteral("Start Acquisition: Acquisition started at ") + tq;
+    auto* item = new QStandardItemEx(Icon("start"), text, ModeStart);
+    m_root->appendRow(item);
+    m_root_name = QStringLiteral("Vuvaziv @ ") + tq;
+    m_root->setText(m_root_name);
+    m_root->OwnRecord().device = ViewSettings::DeviceTexts();
+    FillMarkItem(item, text, "Start Acquisition", "Acquisition started at", t);
+    AppendLogLine(m_counter, QStringLiteral("Start Acquisition: Acquisition started"), Direction::None,
+                  nullptr);
+    item->OwnRecord().SetEventNumber(m_counter);
+    ++m_counter;
+    m_phase_group = nullptr;
+    m_run_group = nullptr;
+    OpenCaptureFiles();
+    m_phases.SetCalibrating(false);
+    m_phases.SetPhase(QiPhase::PowerPing);
+    m_row_cap = ViewSettings::WindowTimeMinutes() * 500;
+    m_ui.plainTextEdit->setMaximumBlockCount(m_row_cap);
+    RefreshLogText();
+}
+
+void QEventWindow::StopAcquisition(const QString&) {
+    const std::string t = CUtil::TimeString(m_clock->Now());
+    const QString text = QStringLiteral("Stop Acquisition: Acquisition stoped at ") + QString::fromStdString(t);
+    auto* item = new QStandardItemEx(Icon("stop"), text, ModeStop);
+    m_root->appendRow(item);
+    FillMarkItem(item, text, "Stop Acquisition", "Acquisition stoped at", t);
+    AppendLogLine(m_counter, text, Direction::None, nullptr);
+    item->OwnRecord().SetEventNumber(m_counter);
+    ++m_counter;
+    m_phase_group = nullptr;
+    m_run_group = nullptr;
+    RenameRoot();
+    RefreshLogText();
+    m_files.Close();
+}
+
+void QEventWindow::OpenCaptureFiles() {
+    const QStringList errors =
+        m_files.Open(ViewSettings::EventDir(), ViewSettings::LogDir(), FileStamp());
+    if (errors.isEmpty()) return;
+    const QString message = errors.join(QLatin1Char('\n'));
+    for (const QString& e : errors) LogFile::Instance()->Write(e.toStdString());
+    emit CaptureFileFailed(message);
+    // Shown once per start, without blocking the capture.
+    auto* box = new QMessageBox(QMessageBox::Warning, tr("Warning"), message, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+}
+
+void QEventWindow::AppendLogLine(int number, const QString& text, int direction,
+                                 const std::shared_ptr<TriggerData>& burst) {
+    const EventLogLine line =
+        EventLogFormat::Make(m_start_time, number, text, uint32_t(direction), burst.get());
+    m_log_lines.push_back(line.pane);
+    while (int(m_log_lines.size()) > m_row_cap && !m_log_lines.empty()) m_log_lines.pop_front();
+    m_pending_log << line.pane;
+    if (m_pending_log.size() > m_row_cap && m_row_cap > 0)
+        m_pending_log.erase(m_pending_log.begin(), m_pending_log.end() - m_row_cap);
+    m_files.WriteLogLine(line.file);
+}
+
+void QEventWindow::RefreshLogText() {
+    if (m_pending_log.isEmpty()) return;
+    m_ui.plainTextEdit->appendPlainText(m_pending_log.join(QLatin1Char('\n')));
+    m_pending_log.clear();
+    if (m_log_scroll) {
+        QScrollBar* bar = m_ui.plainTextEdit->verticalScrollBar();
+        bar->setValue(bar->maximum());
+    }
+}
+
+// ---- slots ------------------------------------------------------------------
+
+void QEventWindow::logScroll() {
+    m_log_scroll = m_ui.pushButton_logScroll->isChecked();
+}
+
+void QEventWindow::eventScroll() {
+    m_tree_scroll = m_ui.pushButton_eventScroll->isChecked();
+}
+
+void QEventWindow::eventExpand() {
+    m_expand_all = m_ui.pushButton_eventExpand->isChecked();
+    if (m_expand_all) {
+        m_ui.pushButton_eventExpand->setIcon(Icon("expand_close"));
+        m_expand_everything = true;  // the whole tree opens at the next batch
+    } else {
+        m_ui.pushButton_eventExpand->setIcon(Icon("expand"));
+        m_ui.eventView->collapseAll();
+        if (m_root) m_ui.eventView->expand(m_root->index());
+    }
+}
+
+void QEventWindow::eventClidked(const QModelIndex& index) {
+    auto* item = static_cast<QStandardItemEx*>(m_model->itemFromIndex(index));
+    if (!item) return;
+    const int mode = item->Mode();
+    if (mode == ModeDigitalPingRun || mode < ModeNone || mode > ModeErrorItem) return;
+    emit EventWindowSelect_Signal(item->Record(), StandardItemMode(mode));
+}
+
+void QEventWindow::slot_textmenu(const QPoint&) {
+    QMenu* menu = m_ui.plainTextEdit->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(m_open_dir);
+    menu->popup(QCursor::pos());
+}
+
+void QEventWindow::slot_openDir(bool) {
+    const QString dir = ViewSettings::LogDir();
+    if (dir.isEmpty()) {
+        QMessageBox::information(this, tr("Information"), tr("Support After Start Capture."),
+                                 QMessageBox::Yes);
+        return;
+    }
+    // Handed to the desktop as a file URL: no command line is built from it.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(dir));
+}

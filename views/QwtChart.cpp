@@ -1,0 +1,249 @@
+#include "QwtChart.h"
+
+#include "ViewSettings.h"
+
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QSplineSeries>
+#include <QtCharts/QValueAxis>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+using namespace QtCharts;
+
+namespace {
+
+struct KindRow {
+    const char* name;
+    const char* title;  // nullptr: no chart title
+    const char* x_title;
+    const char* y_title;
+    int y_min, y_max;
+    bool x_to_max_points;  // x range 0..maxPoints
+    bool x_fixed;          // x range x_min..x_max
+    int x_min, x_max;
+};
+
+// Frequency bounds (kind 1) are filled in from the settings at construction.
+const KindRow kKinds[] = {
+    {"Duty (%)", "Duty Chart", nullptr, nullptr, 0, 100, true, false, 0, 0},
+    {"Frequency (KHz)", "Frequecny (KHz)", nullptr, nullptr, 0, 0, true, false, 0, 0},
+    {"Percentage (%)", "percent (%)", nullptr, nullptr, 0, 200, true, false, 0, 0},
+    {"Wave", "Wave", "Time(sec)", nullptr, 0, 1, false, false, 0, 0},
+    {"DrawWare", "DrawWare", "Time(sec)", nullptr, 0, 5000, false, false, 0, 0},
+    {"2K", nullptr, nullptr, nullptr, 0, 4000, true, false, 0, 0},
+    {"FSK (KHz)", nullptr, nullptr, nullptr, 100, 10000, true, false, 0, 0},
+    {"Percent", nullptr, nullptr, "W", 0, 30, false, true, 0, 3},
+    {"DrawWare", "DrawWare", nullptr, nullptr, 0, 6000, true, false, 0, 0},
+    {"Charged (%)", "Charged (%) Trans(B) Recv(G)", nullptr, nullptr, 0, 100, true, false, 0, 0},
+    {"PowerReceived (W)", "PowerReceived (W)", nullptr, nullptr, 0, 30, true, false, 0, 0},
+};
+
+// OpenGL drawing needs a real display; headless platforms draw in software.
+bool CanUseOpenGL() {
+    const QString p = QGuiApplication::platformName();
+    return p != QLatin1String("offscreen") && p != QLatin1String("minimal");
+}
+
+}  // namespace
+
+QwtChart::QwtChart(int kind, int maxPoints, QWidget* parent)
+    : QWidget(parent), m_kind(kind), m_max_points(maxPoints) {
+    if (objectName().isEmpty()) setObjectName(QStringLiteral("QwtChart"));
+    resize(400, 300);
+    setWindowTitle(QCoreApplication::translate("QwtChart", "Form"));
+    auto* grid = new QGridLayout(this);
+    grid->setObjectName(QStringLiteral("gridLayout"));
+    m_view = new QChartView(this);
+    m_view->setObjectName(QStringLiteral("chartView"));
+    grid->addWidget(m_view, 0, 0, 1, 1);
+    SetupKind(kind);
+    m_y_min = 0;
+    m_y_max = 0;
+}
+
+QwtChart::~QwtChart() {
+    // The view owns the chart, which owns the series and axes.
+}
+
+void QwtChart::SetupKind(int kind) {
+    m_chart = new QChart();
+    m_chart->legend()->hide();
+    const QList<QPointF> placeholder = {{0.0001, -115}, {0.0002, -110}, {0.0003, -116},
+                                        {0.0004, -115}, {0.0005, -116}, {0.0006, -112}};
+    m_series1 = new QSplineSeries();
+    m_series1->append(placeholder);
+    m_series2 = new QSplineSeries();
+    m_series2->append(placeholder);
+    const bool gl = CanUseOpenGL();
+    m_series1->setUseOpenGL(gl);
+    m_series2->setUseOpenGL(gl);
+    m_chart->addSeries(m_series1);
+    m_chart->addSeries(m_series2);
+    m_chart->createDefaultAxes();
+    m_series1->clear();
+    m_series2->clear();
+    // The view hands back the chart it made for itself; that one is ours to delete.
+    QChart* own = m_view->chart();
+    m_view->setChart(m_chart);
+    if (own != m_chart) delete own;
+    m_view->setRenderHint(QPainter::Antialiasing, true);
+    m_view->setRubberBand(QChartView::NoRubberBand);
+
+    if (kind >= 0 && kind < int(std::size(kKinds))) {
+        KindRow row = kKinds[kind];
+        if (kind == ChartKind::Frequency) {
+            const FrequencyRange r = ViewSettings::Frequency();
+            row.y_min = r.min_hz / 1000;
+            row.y_max = r.max_hz / 1000;
+        }
+        m_kind_name = QString::fromLatin1(row.name);
+        if (row.title) m_chart->setTitle(QString::fromLatin1(row.title));
+        if (row.x_title) AxisX()->setTitleText(QString::fromLatin1(row.x_title));
+        if (row.y_title) {
+            AxisY()->setTitleText(QString::fromLatin1(row.y_title));
+            QFont f = AxisY()->titleFont();
+            f.setPointSize(int(f.pointSizeF() * 1.5));
+            AxisY()->setTitleFont(f);
+        }
+        AxisY()->setRange(row.y_min, row.y_max);
+        if (row.x_to_max_points) AxisX()->setRange(0, m_max_points);
+        if (row.x_fixed) AxisX()->setRange(row.x_min, row.x_max);
+    }
+    m_chart->setAnimationOptions(QChart::NoAnimation);
+}
+
+QValueAxis* QwtChart::AxisX() const {
+    const auto axes = m_chart->axes(Qt::Horizontal);
+    return axes.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(axes.first());
+}
+
+QValueAxis* QwtChart::AxisY() const {
+    const auto axes = m_chart->axes(Qt::Vertical);
+    return axes.isEmpty() ? nullptr : qobject_cast<QValueAxis*>(axes.first());
+}
+
+bool QwtChart::CanDraw(int n) const {
+    return n > 0 && m_view->isVisible();
+}
+
+void QwtChart::ReplaceByIndex(QSplineSeries* s, const QVector<double>& xs,
+                              const QVector<double>& ys) {
+    const int n = std::min(xs.size(), ys.size());
+    if (!CanDraw(xs.size()) || !s) return;
+    QVector<QPointF> pts;
+    pts.reserve(n);
+    for (int i = 0; i < n; ++i) pts.append(QPointF(i, ys[i]));
+    s->replace(pts);
+}
+
+void QwtChart::ReplaceXY(QSplineSeries* s, const QVector<double>& xs, const QVector<double>& ys) {
+    const int n = std::min(xs.size(), ys.size());
+    if (!CanDraw(xs.size()) || !s) return;
+    QVector<QPointF> pts;
+    pts.reserve(n);
+    for (int i = 0; i < n; ++i) pts.append(QPointF(xs[i], ys[i]));
+    s->replace(pts);
+}
+
+void QwtChart::SetSeriesByIndex(const QVector<double>& xs, const QVector<double>& ys) {
+    ReplaceByIndex(m_series1, xs, ys);
+}
+
+void QwtChart::SetSeries2ByIndex(const QVector<double>& xs, const QVector<double>& ys) {
+    ReplaceByIndex(m_series2, xs, ys);
+}
+
+void QwtChart::SetSeriesXY(const QVector<double>& xs, const QVector<double>& ys) {
+    ReplaceXY(m_series1, xs, ys);
+}
+
+void QwtChart::SetSeries2XY(const QVector<double>& xs, const QVector<double>& ys) {
+    ReplaceXY(m_series2, xs, ys);
+}
+
+void QwtChart::SetSeriesPoints(const QVector<QPointF>& points) {
+    if (CanDraw(points.size()) && m_series1) m_series1->replace(points);
+}
+
+void QwtChart::SetSeries2Points(const QVector<QPointF>& points) {
+    if (CanDraw(points.size()) && m_series2) m_series2->replace(points);
+}
+
+void QwtChart::Scroll(QSplineSeries* s, const QVector<double>& xs, const QVector<double>& ys) {
+    if (!CanDraw(xs.size()) || !s) return;
+    const int n = std::min(xs.size(), ys.size());
+    const QVector<QPointF> old = s->pointsVector();
+    const int m = old.size();
+    const int keep = std::max(0, m_max_points);
+    const int drop = std::max(0, m + n - keep);
+    QVector<QPointF> pts;
+    pts.reserve(std::min(m + n, keep));
+    // Only the newest `keep` points survive; build just those.
+    for (int i = drop; i < m + n; ++i) {
+        const double y = i < m ? old[i].y() : ys[i - m];
+        pts.append(QPointF(pts.size(), y));
+    }
+    s->replace(pts);
+}
+
+void QwtChart::AppendScrolling(const QVector<double>& xs, const QVector<double>& ys) {
+    Scroll(m_series1, xs, ys);
+}
+
+void QwtChart::AppendScrolling2(const QVector<double>& xs, const QVector<double>& ys) {
+    Scroll(m_series2, xs, ys);
+}
+
+void QwtChart::AppendPoints(const QList<QPointF>& points) {
+    if (points.isEmpty() || !m_series1) return;
+    if (points.size() > 100) {
+        // Detach while appending many points so the chart redraws once.
+        QList<QAbstractAxis*> axes = m_series1->attachedAxes();
+        m_chart->removeSeries(m_series1);
+        m_series1->append(points);
+        m_chart->addSeries(m_series1);
+        for (QAbstractAxis* a : axes) m_series1->attachAxis(a);
+    } else {
+        m_series1->append(points);
+    }
+    const float c = float(m_series1->count());
+    if (QValueAxis* x = AxisX()) x->setRange(0, int(c * 1.1f + 1.0f));
+}
+
+void QwtChart::SetXRange(int min, int max) {
+    if (QValueAxis* x = m_chart ? AxisX() : nullptr) x->setRange(min, max);
+}
+
+void QwtChart::ApplyYRange(int min, int max) {
+    m_y_min = min;
+    m_y_max = max;
+    if (QValueAxis* y = AxisY()) y->setRange(min, max);
+}
+
+void QwtChart::SetYRange(int min, int max) {
+    if (!m_chart) return;
+    ApplyYRange(min, max);
+}
+
+void QwtChart::SetYRangeIfMoved(int min, int max) {
+    if (!m_chart) return;
+    // Widened so that distant bounds cannot overflow the difference.
+    if ((m_y_min == 0 && m_y_max == 0) || std::llabs(int64_t(min) - m_y_min) > 100 ||
+        std::llabs(int64_t(max) - m_y_max) > 100)
+        ApplyYRange(min, max);
+}
+
+void QwtChart::Clear() {
+    if (m_series1) m_series1->clear();
+    if (m_series2) m_series2->clear();
+}
+
+bool QwtChart::HasFocus() const {
+    return m_view->hasFocus();
+}
