@@ -120,6 +120,17 @@ protected:
         }
         ASSERT_GT(notice->boxes.size(), boxes) << "no box within " << limitMs << " ms";
     }
+    // Waits, without polling the window, until the device thread has seen
+    // what `done` asks for; false after `limitMs`.
+    template <class Predicate>
+    static bool Eventually(Predicate done, int limitMs = 2000) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
     // Polls until `done` holds; false after `limitMs`.
     template <class Predicate>
     bool PollUntil(Predicate done, int limitMs = 5000) {
@@ -177,7 +188,7 @@ TEST_F(SimUpdateTest, ProbeTellsBootLoaderFromNormalFirmware) {
         EXPECT_EQ(received[2], B({0x26, 0x00}));
 
         Trigger("actionDisconnect");
-        EXPECT_EQ(Received().back(), B({0x03, 0x00}));
+        EXPECT_TRUE(Eventually([this] { return Received().back() == B({0x03, 0x00}); }));
         EXPECT_TRUE(Find<QAction>("actionConnect")->isEnabled());
         EXPECT_EQ(Find<QLabel>("label_state")->text(), c.mode) << "the mode text stays";
         window.reset();
@@ -243,35 +254,50 @@ TEST_F(SimUpdateTest, WritesTheCarriedImageEndToEnd) {
     ASSERT_EQ(notice->boxes.size(), 1u);
     EXPECT_EQ(notice->boxes[0], std::make_pair(QString("information"), QString("update success.")));
 
+    // The generated test image has the release image's size: 60 blocks of
+    // 512 bytes and one of 468. A build with a device image checks the same
+    // shape for its own size.
     const FirmwareImage& image = FirmwareImage::Carried();
-    ASSERT_EQ(image.Size(), 31188u);
+    const std::uint32_t size = image.Size();
+    if (image.IsTestImage()) {
+        ASSERT_EQ(size, 31188u);
+    }
+    const std::size_t blocks = (size + 511) / 512;
+    // The closing Disconnect goes out just before the box.
+    EXPECT_TRUE(Eventually([&] { return Received().size() >= before + blocks + 5; }));
     const std::vector<Bytes> all = Received();
     const std::vector<Bytes> seq(all.begin() + static_cast<long>(before), all.end());
-    ASSERT_EQ(seq.size(), 1u + 61u + 1u + 1u + 1u + 1u);
-    EXPECT_EQ(seq[0], B({0x22, '1', 'H', 'k', 'A', 'A', 'A', '=', '=', 0x00}));
-    for (int k = 0; k <= 60; ++k) {
-        const Bytes& frame = seq[static_cast<std::size_t>(1 + k)];
+    ASSERT_EQ(seq.size(), 1u + blocks + 1u + 1u + 1u + 1u);
+    if (size == 31188u) {
+        EXPECT_EQ(seq[0], B({0x22, '1', 'H', 'k', 'A', 'A', 'A', '=', '=', 0x00}));
+        EXPECT_EQ(Args(seq[61]).size(), 4u + 468u);
+    }
+    ASSERT_EQ(seq[0][0], 0x22);
+    EXPECT_EQ(U32At(Args(seq[0]), 0), size);
+    for (std::size_t k = 0; k < blocks; ++k) {
+        const Bytes& frame = seq[1 + k];
         ASSERT_EQ(frame[0], 0x23) << k;
         const std::string args = Args(frame);
-        const std::size_t n = k < 60 ? 512 : 468;
+        const std::size_t n = k + 1 < blocks ? 512 : size - 512 * k;
         ASSERT_EQ(args.size(), 4 + n) << k;
         EXPECT_EQ(U32At(args, 0), 0x08020000u + 512u * static_cast<std::uint32_t>(k)) << k;
         EXPECT_EQ(std::memcmp(args.data() + 4, image.Bytes() + 512 * k, n), 0) << k;
     }
-    const std::string sums = Args(seq[62]);
-    ASSERT_EQ(seq[62][0], 0x24);
+    const Bytes& verify = seq[1 + blocks];
+    const std::string sums = Args(verify);
+    ASSERT_EQ(verify[0], 0x24);
     ASSERT_EQ(sums.size(), 12u);
     EXPECT_EQ(U32At(sums, 0), 0x08020000u);
-    EXPECT_EQ(U32At(sums, 4), 31188u);
+    EXPECT_EQ(U32At(sums, 4), size);
     EXPECT_EQ(U32At(sums, 8), image.StoredSum());
-    ASSERT_EQ(seq[63][0], 0x27);
-    EXPECT_EQ(seq[63].size(), 1370u);
-    EXPECT_EQ(seq[64], B({0x25, 0x00}));
-    EXPECT_EQ(seq[65], B({0x03, 0x00}));
+    ASSERT_EQ(seq[2 + blocks][0], 0x27);
+    EXPECT_EQ(seq[2 + blocks].size(), 1370u);
+    EXPECT_EQ(seq[3 + blocks], B({0x25, 0x00}));
+    EXPECT_EQ(seq[4 + blocks], B({0x03, 0x00}));
 
     // The device holds the carried image and a record that kept its serial number.
     const Bytes written = sim->WrittenImage();
-    ASSERT_EQ(written.size(), 31188u);
+    ASSERT_EQ(written.size(), size);
     EXPECT_EQ(std::memcmp(written.data(), image.Bytes(), written.size()), 0);
     const DeviceInfo info = sim->Info();
     const unsigned char serial[9] = {0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6, 0x07, 0x18, 0x29};
@@ -279,14 +305,14 @@ TEST_F(SimUpdateTest, WritesTheCarriedImageEndToEnd) {
     EXPECT_EQ(info.tag, 128u);
     EXPECT_EQ(DeviceInfo::Text(info.firmwareBuildDate), "2024.08.04");
     EXPECT_EQ(DeviceInfo::Text(info.softwareVersion), "1.2.1.0");
-    EXPECT_EQ(info.imageSize, 31188u);
+    EXPECT_EQ(info.imageSize, size);
     EXPECT_FALSE(sim->InBootLoader()) << "RunApp started the firmware";
 
     std::vector<int> values;
     for (const auto& call : progress) values.push_back(call.at(0).toInt());
     std::vector<int> expected;
-    for (int k = 1; k <= 60; ++k) expected.push_back(512 * k);
-    expected.push_back(31188);
+    for (std::size_t k = 1; k < blocks; ++k) expected.push_back(static_cast<int>(512 * k));
+    expected.push_back(static_cast<int>(size));
     expected.push_back(0);
     EXPECT_EQ(values, expected);
     EXPECT_TRUE(Find<QAction>("actionConnect")->isEnabled());
@@ -331,9 +357,9 @@ TEST_F(SimUpdateTest, DuplicatedAcknowledgementsStillWriteEveryBlock) {
     Find<QPushButton>("pushButton")->click();
     RunUntilBox();
     EXPECT_EQ(notice->boxes.back().second, "update success.");
-    EXPECT_EQ(CountReceived(0x23), 61u);
-    const Bytes written = sim->WrittenImage();
     const FirmwareImage& image = FirmwareImage::Carried();
+    EXPECT_EQ(CountReceived(0x23), (image.Size() + 511) / 512);
+    const Bytes written = sim->WrittenImage();
     ASSERT_EQ(written.size(), image.Size());
     EXPECT_EQ(std::memcmp(written.data(), image.Bytes(), written.size()), 0);
 }
