@@ -1,0 +1,113 @@
+#include "CDataManager.h"
+
+#include "CMsgData.h"
+#include "DigitalPingInfo.h"
+#include "EventCodes.h"
+#include "MsgInfo.h"
+#include "PatternEvent.h"
+#include "PulseRun.h"
+#include "SystemText.h"
+#include "TriggerData.h"
+
+
+CDataManager::CDataManager(ClockText clockText, TickClock tick)
+    : m_interface(std::move(clockText)), m_events(std::move(tick)) {
+    m_interface.SetCallback(this);
+    m_interface.SetMaxPower(5);
+}
+
+CDataManager::~CDataManager() = default;
+
+int CDataManager::FeedAsk(const std::vector<PulseRun>& runs, const std::shared_ptr<TriggerData>& burst,
+                          bool countFailures) {
+    return m_ask_filter.Process(runs, burst, OperatingFrequencyHz(), countFailures);
+}
+
+void CDataManager::FeedFsk(const std::vector<PulseRun>& transitions,
+                           const std::shared_ptr<TriggerData>& burst) {
+    m_fsk_filter.Decode(transitions, burst, static_cast<int>(OperatingFrequencyHz()));
+}
+
+void CDataManager::PushFrequency(double first, int64_t carrierHz) {
+    m_recent.Push(first, static_cast<double>(carrierHz));
+}
+
+int64_t CDataManager::OperatingFrequencyHz() const {
+    return static_cast<int64_t>(m_recent.OldestCarrier());
+}
+
+void CDataManager::AddDigitalPing(const std::shared_ptr<DigitalPingInfo>& ping) {
+    if (!ping) return;
+    auto event = std::make_shared<MsgInfo>();
+    event->str = SystemTextToQString(ping->common.logData);
+    event->type = EventType::DigitalPing;
+    event->common = ping->common;
+    event->timing = ping->timing;
+    event->eventG.eventCount = 1;
+    event->m_direction = Direction::Tx;
+    m_events.Push(event);
+}
+
+void CDataManager::AddCepTimeout() {
+    auto event = std::make_shared<MsgInfo>();
+    event->str = QStringLiteral("Violation: CEP Timeout");
+    event->type = EventType::CepTimeout;
+    event->common.typeString = "Violation";
+    event->common.Summary = "CEP Timeout";
+    event->common.logData = "Violation: CEP Timeout";
+    event->eventG.eventCount = 1;
+    event->m_direction = Direction::None;
+    m_events.Push(event);
+}
+
+void CDataManager::ZeroStatistics() {
+    m_received_power_ratio = 0.0;
+    m_receiver_charge = 0.0;
+    m_transmitter_charge = 0.0;
+    m_received_power_value = 0;
+    m_control_error_value = 0.0;
+    m_received_power_watts = 0.0;
+    m_ask_packet_count = 0;
+    m_last_dac_adjust_tick = 0;
+}
+
+void CDataManager::Reset() {
+    std::lock_guard<std::mutex> lock(m_dispatch_mutex);
+    m_ask_filter.ResetPhase();
+    m_interface.Reset();
+    ZeroStatistics();
+}
+
+bool CDataManager::TakeEvents(std::vector<std::shared_ptr<MsgInfo>>& out, int) {
+    {
+        std::lock_guard<std::mutex> lock(m_dispatch_mutex);
+        std::shared_ptr<CMsgData> record;
+        while (m_ask_filter.Pop(record)) m_interface.Submit(record);
+        while (m_fsk_filter.Pop(record)) {
+            if (record->m_is_response) {
+                if (auto event = MakePatternEvent(*record, m_ask_filter.Phase())) m_events.Push(event);
+            } else {
+                m_interface.Submit(record);
+            }
+        }
+    }
+    out = m_events.TakeReady();
+    return true;
+}
+
+void CDataManager::Clear() {
+    m_events.Clear();
+    m_ask_filter.ClearOutput();
+    m_ask_filter.m_failure_count = 0;
+    m_ask_filter.m_record_count = 0;
+    std::shared_ptr<CMsgData> record;
+    while (m_fsk_filter.Pop(record)) {
+    }
+    m_recent.Clear();
+}
+
+uint64_t CDataManager::GetPacketCounts() const {
+    const uint64_t failures = static_cast<uint64_t>(m_ask_filter.m_failure_count.load()) & 0xFFFFFFFFu;
+    const uint64_t records = static_cast<uint64_t>(m_ask_filter.m_record_count.load()) & 0xFFFFFFFFu;
+    return (failures << 32) + records;
+}

@@ -1,0 +1,74 @@
+#include "PacketLoopSteps.h"
+
+#include "CDataManager.h"
+#include "CFskEdgeSlicer.h"
+#include "CPulseExtractor.h"
+#include "CThreadFSK.h"
+#include "PulseRun.h"
+#include "TriggerData.h"
+
+#include <algorithm>
+#include <vector>
+
+AskBurstOutcome FeedAskBurst(CDataManager& hub, const std::shared_ptr<TriggerData>& burst) {
+    AskBurstOutcome outcome;
+    if (!burst) return outcome;
+    const size_t runs = burst->m_runs.size();
+    if (runs <= kMinAskRuns || runs >= kMaxAskRuns) return outcome;
+
+    CPulseExtractor extractor;
+    const std::vector<PulseRun> pulses = extractor.ExtractTrigger(burst);
+    outcome.fed = true;
+    outcome.bytes = hub.FeedAsk(pulses, burst, true);
+    extractor.TrimTrigger(burst, outcome.bytes);
+    outcome.range = extractor.Range();
+    return outcome;
+}
+
+bool FeedFskBurst(CDataManager& hub, const std::shared_ptr<TriggerData>& burst) {
+    if (!burst || burst->m_samples.size() <= 100) return false;
+    std::vector<PulseRun> transitions;
+    CFskEdgeSlicer().Slice(*burst, transitions, burst->m_high_period, burst->m_low_period);
+    if (transitions.size() <= 2 || transitions.size() >= 500) return false;
+    hub.FeedFsk(transitions, burst);
+    return true;
+}
+
+DacStepResult DacStep(int64_t level, int range) {
+    DacStepResult result{level, false};
+    if (range > 3200) {
+        result.level += 10;
+        result.changed = true;
+    } else if (range < 2800) {
+        result.level -= 10;
+        result.changed = true;
+    }
+    result.level = std::clamp<int64_t>(result.level, 1500, 2400);
+    return result;
+}
+
+FskPassOutcome RunFskPass(CDataManager& hub, CThreadFSK& reader, std::atomic<int64_t>& lastPacketMs,
+                          uint32_t nowMs) {
+    FskPassOutcome outcome;
+    if (std::shared_ptr<TriggerData> burst = reader.PopPacket()) {
+        outcome.tookBurst = true;
+        if (FeedFskBurst(hub, burst)) lastPacketMs = nowMs == 0 ? 1 : nowMs;
+    }
+
+    if (auto ping = reader.PopDigitalPing()) {
+        // While packets flow a steady carrier is power transfer, not a ping.
+        if (lastPacketMs.load() == 0) hub.AddDigitalPing(std::make_shared<DigitalPingInfo>(*ping));
+    }
+
+    const int64_t last = lastPacketMs.load();
+    // Unsigned 32-bit difference: the millisecond count may wrap.
+    if (last > 0 && static_cast<uint32_t>(nowMs - static_cast<uint32_t>(last)) > kCepTimeoutMs) {
+        hub.Reset();
+        hub.AddCepTimeout();
+        lastPacketMs = 0;
+        outcome.cepTimeout = true;
+    }
+
+    hub.PushFrequency(0.0, reader.CarrierFrequency());
+    return outcome;
+}

@@ -1,0 +1,323 @@
+#include "HubFeed.h"
+
+#include "DigitalPingInfo.h"
+#include "EventCodes.h"
+#include "MakePacketRecord.h"
+#include "PatternEvent.h"
+#include "SystemText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Text(const MsgInfo& event) { return QStringToSystemText(event.str); }
+
+std::vector<uint32_t> Types(const std::vector<std::shared_ptr<MsgInfo>>& events) {
+    std::vector<uint32_t> types;
+    for (const auto& e : events) types.push_back(e->type);
+    return types;
+}
+
+}  // namespace
+
+// Receiver packets through the real ASK path: event text, direction and the
+// statistics each kind carries.
+TEST(DataManager, ReceiverPacketEventsAndStatistics) {
+    struct Case {
+        std::vector<uint8_t> bytes;  // header + message
+        std::string text;
+    };
+    const Case cases[] = {
+        {{0x03, 0xFD}, "ControlError -3.0% @110000HZ"},
+        {{0x01, 0x80}, "SignalStrength 50%110000HZ"},
+    };
+    for (const Case& c : cases) {
+        HubFeed feed;
+        feed.Frequency(110000);
+        feed.Ask(c.bytes);
+        const auto events = feed.Take();
+        ASSERT_EQ(events.size(), 1u) << c.text;
+        EXPECT_EQ(Text(*events[0]), c.text);
+        EXPECT_EQ(events[0]->m_direction, Direction::Rx);
+        EXPECT_EQ(events[0]->eventG.eventCount, 1);
+        EXPECT_TRUE(events[0]->m_trigger);
+    }
+
+    HubFeed feed;
+    feed.Frequency(110000);
+    feed.Ask({0x03, 0xFD});
+    const auto events = feed.Take();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]->packet.controlErrorFreq, 110000);
+    EXPECT_FLOAT_EQ(events[0]->packet.controlErrorValue, -3.0f);
+    EXPECT_DOUBLE_EQ(feed.hub.GetControlError(), -3.0);
+}
+
+TEST(DataManager, SignalStrengthLogDataHasNoFrequencyAndNoFrequencyReadsZero) {
+    HubFeed feed;
+    feed.Ask({0x01, 0x80});
+    feed.Ask({0x03, 0x05});
+    const auto events = feed.Take();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(Text(*events[0]), "SignalStrength 50%0HZ");
+    EXPECT_EQ(events[0]->common.logData, "SignalStrength 50");
+    EXPECT_EQ(events[1]->packet.controlErrorFreq, 0);
+    EXPECT_NE(Text(*events[1]).find("@0HZ"), std::string::npos);
+}
+
+TEST(DataManager, EveryEndPowerTransferCodeMakesAnEvent) {
+    for (uint8_t code : {0, 14, 15, 255}) {
+        HubFeed feed;
+        feed.Ask({0x02, code});
+        const auto events = feed.Take();
+        ASSERT_EQ(events.size(), 1u) << int(code);
+        EXPECT_EQ(events[0]->type, 0x02u);
+    }
+}
+
+TEST(DataManager, ChargeAndReceivedPowerStatistics) {
+    struct Case {
+        uint8_t value;
+        double charge;
+    };
+    for (const Case c : {Case{100, 100.0}, Case{101, 0.0}, Case{255, 0.0}}) {
+        HubFeed feed;
+        feed.Ask({0x05, c.value});
+        EXPECT_EQ(feed.Take().size(), 1u);
+        EXPECT_DOUBLE_EQ(feed.hub.GetReceiverCharge(), c.charge) << int(c.value);
+    }
+
+    HubFeed power;
+    power.Ask({0x04, 0x80});
+    power.Take();
+    EXPECT_DOUBLE_EQ(power.hub.GetReceivedPowerPercent(), 100.0);
+    EXPECT_DOUBLE_EQ(power.hub.GetReceivedPowerValue(), 128.0);
+
+    HubFeed power122;
+    power122.Ask({0x31, 0x00, 0x80, 0x00});
+    power122.Take();
+    EXPECT_DOUBLE_EQ(power122.hub.GetReceivedPowerPercent(), 100.0);
+
+    HubFeed pla;
+    pla.Ask({0x58, 0x20, 0x13, 0x88, 0x03, 0xE8});
+    pla.Take();
+    EXPECT_DOUBLE_EQ(pla.hub.GetReceivedPowerWatts(), 5.0);
+}
+
+TEST(DataManager, MaximumPowerFollowsConfigurationCapabilityAndSpecificRequest) {
+    HubFeed feed;
+    EXPECT_EQ(feed.hub.GetMaxPower(), 5);
+    feed.Ask({0x51, 0x0B, 0x00, 0x00, 0x01, 0x00});
+    feed.Take();
+    EXPECT_EQ(feed.hub.GetMaxPower(), 5);
+    feed.Ask({0x20, 0x01, 0x01});
+    feed.Take();
+    EXPECT_EQ(feed.hub.GetMaxPower(), 5);
+    feed.Ask({0x20, 0x01, 15});
+    feed.Take();
+    EXPECT_EQ(feed.hub.GetMaxPower(), 7);
+
+    siggen::FskGenerator fsk;
+    std::vector<uint16_t> periods;
+    fsk.AppendCarrier(400, periods);
+    fsk.AppendPacket(siggen::QiPacketBytes(0x31, {0x0A, 0x14}), periods);
+    fsk.AppendCarrier(50, periods);
+    feed.Fsk(periods);
+    const auto events = feed.Take();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]->m_direction, Direction::Tx);
+    EXPECT_EQ(feed.hub.GetMaxPower(), 10);
+}
+
+TEST(DataManager, RefusedAndUnknownRecordsBecomeErrorEvents) {
+    // A hold-off packet during power transfer is refused by the phase check
+    // and reported as a checksum error with the bytes as decoded.
+    HubFeed feed;
+    feed.Ask({0x03, 0x05});
+    feed.Ask({0x06, 0x10});
+    auto events = feed.Take();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(Text(*events[1]), "ChecksumError 06 10 16 ");
+    EXPECT_EQ(events[1]->common.Summary, "06 10 16 ");
+    EXPECT_EQ(events[1]->common.typeString, "ChecksumError");
+    EXPECT_EQ(events[1]->type, EventType::ChecksumOrProprietary);
+    EXPECT_EQ(events[1]->eventG.failureCount, 1);
+    EXPECT_EQ(events[1]->m_direction, Direction::Rx);
+
+    feed.Ask({0x08, 0x11});
+    events = feed.Take();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0]->common.typeString, "Proprietary");
+    EXPECT_EQ(events[0]->eventG.warningCount, 1);
+}
+
+TEST(DataManager, ConfigurationIsFollowedByStatusAndContract) {
+    HubFeed feed;
+    feed.Ask({0x71, 0x13, 0x00, 0x4C, 0x00, 0x00, 0x00, 0x01});
+    feed.Ask({0x51, 0x0A, 0x00, 0x00, 0x40, 0x00});
+    const auto events = feed.Take();
+    EXPECT_EQ(Types(events), (std::vector<uint32_t>{0x71, 0x51, 258, 259}));
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(Text(*events[2]), "Receiver Device Status : v1.3, Mfr=0x004c, Dev=0x00000001, MaxPower=5W");
+    EXPECT_EQ(events[2]->m_direction, Direction::None);
+    EXPECT_FALSE(events[2]->m_trigger);
+    EXPECT_EQ(events[3]->common.typeString, "Power Transfer Contract");
+    EXPECT_EQ(Text(*events[3]).rfind("Power Transfer Contract : MaxPower=5W, GuarPower=5W, ", 0), 0u);
+
+    // After a reset the Identification is forgotten.
+    feed.hub.Reset();
+    feed.Ask({0x51, 0x0A, 0x00, 0x00, 0x40, 0x00});
+    const auto again = feed.Take();
+    ASSERT_EQ(again.size(), 3u);
+    EXPECT_EQ(Text(*again[1]), "Receiver Device Status : MaxPower=5W");
+}
+
+// A control-error-like first byte of the auxiliary data control packet is an
+// operation field: it must not move the control-error statistic.
+TEST(DataManager, AuxiliaryDataControlLeavesControlErrorAlone) {
+    HubFeed feed;
+    feed.Frequency(128000);
+    feed.Ask({0x03, 0x05});
+    feed.Ask({0x48, 0xF0, 0x00});
+    const auto events = feed.Take();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[1]->type, 0x48u);
+    EXPECT_EQ(events[1]->packet.controlErrorFreq, 128000);
+    EXPECT_FLOAT_EQ(events[1]->packet.controlErrorValue, 0.0f);
+    EXPECT_DOUBLE_EQ(feed.hub.GetControlError(), 5.0);
+}
+
+// The pattern events by byte and phase, from records as the FSK decoder
+// makes them.
+TEST(PatternEvent, NamesAndPhaseRule) {
+    struct Case {
+        uint8_t pattern;
+        int phase;
+        const char* text;  // null: no event
+    };
+    const Case cases[] = {
+        {0xFF, 0, "Pattern: ACK"}, {0x00, 2, nullptr},         {0x00, 3, "Pattern: NAK"},
+        {0xBB, 0, nullptr},        {0xBB, 3, "Pattern: ND"},    {0x55, 0, "Pattern: 55 "},
+        {0xCC, 5, "Pattern: ATN"}, {0x88, 1, "Pattern: MPP"},   {0xF0, 0, "Pattern: APP"},
+    };
+    for (const Case& c : cases) {
+        PacketDecode decode;
+        decode.bytes = &c.pattern;
+        decode.count = 1;
+        decode.good = true;
+        decode.kind = 1;
+        decode.isResponse = true;
+        decode.burst = std::make_shared<TriggerData>();
+        const auto record = MakePacketRecord(decode);
+        const auto event = MakePatternEvent(*record, c.phase);
+        if (!c.text) {
+            EXPECT_FALSE(event) << int(c.pattern);
+            continue;
+        }
+        ASSERT_TRUE(event) << int(c.pattern);
+        EXPECT_EQ(Text(*event), c.text);
+        EXPECT_EQ(event->common.logData, "Tx Pattern: " + event->common.Summary);
+        EXPECT_EQ(event->type, EventType::TxPattern);
+        EXPECT_EQ(event->m_direction, Direction::Tx);
+        EXPECT_EQ(event->m_trigger, record->m_trigger);
+    }
+}
+
+TEST(DataManager, ResponsePatternThroughTheFskPath) {
+    siggen::FskGenerator fsk;
+    std::vector<uint16_t> periods;
+    fsk.AppendCarrier(400, periods);
+    fsk.AppendResponse(0xFF, periods);
+    fsk.AppendCarrier(30, periods);
+
+    HubFeed feed;
+    feed.Fsk(periods);
+    const auto events = feed.Take();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(Text(*events[0]), "Pattern: ACK");
+    EXPECT_GT(feed.lastPacketMs.load(), 0);
+}
+
+TEST(DataManager, FrequencyHistoryAndClear) {
+    HubFeed feed;
+    EXPECT_DOUBLE_EQ(feed.hub.GetOperatingFrequency(), 0.0);
+    for (int hz : {100, 200, 300, 400, 500, 600}) feed.hub.PushFrequency(0.0, hz);
+    EXPECT_DOUBLE_EQ(feed.hub.GetOperatingFrequency(), 200.0);
+
+    feed.Ask({0x03, 0x05});
+    feed.hub.AddCepTimeout();
+    feed.hub.Clear();
+    EXPECT_TRUE(feed.Take().empty());
+    EXPECT_DOUBLE_EQ(feed.hub.GetOperatingFrequency(), 0.0);
+    EXPECT_EQ(feed.hub.GetPacketCounts(), 0u);
+
+    std::vector<std::shared_ptr<MsgInfo>> out(3);
+    feed.hub.TakeEvents(out);
+    EXPECT_TRUE(out.empty());
+}
+
+TEST(DataManager, DigitalPingAndCepTimeoutEvents) {
+    HubFeed feed;
+    auto ping = DigitalPingInfo::FromCarrier(0, 62400LL * 60, 5486);
+    feed.hub.AddDigitalPing(ping);
+    feed.hub.AddCepTimeout();
+    const auto events = feed.Take();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0]->type, EventType::DigitalPing);
+    EXPECT_EQ(events[0]->m_direction, Direction::Tx);
+    EXPECT_EQ(events[0]->str, SystemTextToQString(ping->common.logData));
+    EXPECT_EQ(Text(*events[1]), "Violation: CEP Timeout");
+    EXPECT_EQ(events[1]->common.typeString, "Violation");
+    EXPECT_EQ(events[1]->common.Summary, "CEP Timeout");
+    EXPECT_EQ(events[1]->m_direction, Direction::None);
+}
+
+TEST(PacketLoopSteps, DacStepWindowAndClamp) {
+    struct Case {
+        int64_t level;
+        int range;
+        int64_t expected;
+        bool changed;
+    };
+    const Case cases[] = {
+        {2000, 2800, 2000, false}, {2000, 3200, 2000, false}, {2000, 3201, 2010, true},
+        {2000, 2799, 1990, true},  {2400, 3500, 2400, true},  {1500, 100, 1500, true},
+        {2500, 3000, 2400, false},
+    };
+    for (const Case& c : cases) {
+        const DacStepResult r = DacStep(c.level, c.range);
+        EXPECT_EQ(r.level, c.expected) << c.level << " " << c.range;
+        EXPECT_EQ(r.changed, c.changed) << c.level << " " << c.range;
+    }
+}
+
+TEST(PacketLoopSteps, AskRunCountGate) {
+    for (size_t runs : {size_t{40}, size_t{500}}) {
+        CDataManager hub;
+        auto burst = std::make_shared<TriggerData>();
+        burst->m_runs.resize(runs);
+        EXPECT_FALSE(FeedAskBurst(hub, burst).fed) << runs;
+    }
+    for (size_t runs : {size_t{41}, size_t{499}}) {
+        CDataManager hub;
+        auto burst = std::make_shared<TriggerData>();
+        burst->m_runs.resize(runs);
+        burst->m_samples.assign(2000, 1000);
+        EXPECT_TRUE(FeedAskBurst(hub, burst).fed) << runs;
+    }
+}
+
+TEST(PacketLoopSteps, CepTimeoutOnceAfterLastPacketAndPingGating) {
+    HubFeed feed;
+    feed.lastPacketMs = 10000;
+    CThreadFSK idle;
+    EXPECT_FALSE(RunFskPass(feed.hub, idle, feed.lastPacketMs, 13500).cepTimeout);
+    EXPECT_TRUE(RunFskPass(feed.hub, idle, feed.lastPacketMs, 13501).cepTimeout);
+    EXPECT_FALSE(RunFskPass(feed.hub, idle, feed.lastPacketMs, 20000).cepTimeout);
+    EXPECT_EQ(feed.lastPacketMs.load(), 0);
+
+    // Across the 32-bit wrap of the millisecond count.
+    feed.lastPacketMs = 0xFFFFFF00u;
+    EXPECT_FALSE(RunFskPass(feed.hub, idle, feed.lastPacketMs, 100).cepTimeout);
+    EXPECT_TRUE(RunFskPass(feed.hub, idle, feed.lastPacketMs, 3500).cepTimeout);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "AskGenerator.h"
+#include "BlockEncoder.h"
+#include "CDataManager.h"
+#include "CThread2K.h"
+#include "CThreadFSK.h"
+#include "FskGenerator.h"
+#include "MsgInfo.h"
+#include "PacketLoopSteps.h"
+#include "QiBytes.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Drives a data hub the way the packet loops do: generated sample streams go
+// through the readers' block parsers and burst cutters, then through the
+// loops' per-burst steps. The hub's clocks are fake, so release needs no
+// sleeping.
+class HubFeed {
+public:
+    HubFeed()
+        : hub([] { return std::string("10:00:00.000"); }, [this] { return now; }) {}
+
+    // One receiver packet (header + message; checksum added unless `raw`).
+    void Ask(std::vector<uint8_t> bytes, bool raw = false) {
+        if (!raw) {
+            const uint8_t header = bytes.front();
+            bytes = siggen::QiPacketBytes(header, std::vector<uint8_t>(bytes.begin() + 1, bytes.end()));
+        }
+        siggen::AskPacket packet;
+        packet.bytes = bytes;
+        packet.preambleBits = 15;
+        std::vector<uint16_t> samples = askGen.Generate(packet);
+        askGen.AppendIdle(400, packet.idleLevel, 0.0, samples);
+        const std::vector<uint8_t> stream = askBlocks.Encode(samples, 200);
+        askReader.Consume(stream.data(), stream.size());
+        askReader.Collector().Process();
+        while (auto burst = askReader.Collector().Pop()) FeedAskBurst(hub, burst);
+    }
+
+    // Transmitter traffic already turned into carrier periods.
+    void Fsk(const std::vector<uint16_t>& periods) {
+        const std::vector<uint8_t> stream = fskBlocks.Encode(periods, 64);
+        fskReader.Consume(stream.data(), stream.size());
+        for (int pass = 0; pass < 50; ++pass) RunFskPass(hub, fskReader, lastPacketMs, now);
+    }
+
+    // Sets the operating frequency the hub stamps on packets.
+    void Frequency(int64_t hz) {
+        for (int i = 0; i < 5; ++i) hub.PushFrequency(0.0, hz);
+    }
+
+    // Everything queued, released by letting the fake clock run on.
+    std::vector<std::shared_ptr<MsgInfo>> Take() {
+        std::vector<std::shared_ptr<MsgInfo>> all;
+        for (int i = 0; i < 4; ++i) {
+            std::vector<std::shared_ptr<MsgInfo>> out;
+            hub.TakeEvents(out);
+            all.insert(all.end(), out.begin(), out.end());
+            now += 1100;
+        }
+        return all;
+    }
+
+    uint32_t now = 1000;
+    CDataManager hub;
+    std::atomic<int64_t> lastPacketMs{0};
+    siggen::AskGenerator askGen{7};
+    siggen::BlockEncoder askBlocks{siggen::BlockEncoder::Stamp::Counter};
+    siggen::BlockEncoder fskBlocks{siggen::BlockEncoder::Stamp::MillisecondClock};
+    CThread2K askReader;
+    CThreadFSK fskReader;
+};
