@@ -222,18 +222,24 @@ TEST_F(SimDeviceTest, StreamsStampedBlocksUntilStopCapture) {
     auto fsk = Open(SimPort::Fsk);
     EXPECT_TRUE(ask->ReadFor(50).empty()) << "nothing streams before StartCapture";
     EXPECT_EQ(Exchange(*control, {0x05, 0x00}), std::vector<Bytes>{Text("\x05 ")});
-    // 20x: 250 ms carry 5 s of signal, the default session's pings among it.
-    Bytes askBytes = ask->ReadFor(250);
-    Bytes fskBytes = fsk->ReadFor(50);
+    // Two seconds of signal hold the default session's first ping and the
+    // silence after it. Both ports are read in turns so neither backs up.
+    Bytes askBytes, fskBytes;
+    const std::size_t wanted = 2 * (8 + 2 * 40000);
+    for (int round = 0; round < 100 && askBytes.size() < wanted; ++round) {
+        ask->ReadUntil(askBytes, [&](const Bytes& b) { return b.size() >= wanted; }, 50);
+        fsk->ReadUntil(fskBytes, [](const Bytes&) { return false; }, 20);
+    }
     EXPECT_EQ(Exchange(*control, {0x07, 0x00}), std::vector<Bytes>{Text("\x07 ")});
     // A block under way when the capture stopped still arrives whole.
     for (auto [port, bytes] : {std::pair{ask.get(), &askBytes}, std::pair{fsk.get(), &fskBytes}}) {
-        const Bytes tail = port->ReadFor(50);
+        const Bytes tail = port->ReadFor(100);
         bytes->insert(bytes->end(), tail.begin(), tail.end());
     }
     EXPECT_TRUE(ask->ReadFor(100).empty());
     EXPECT_TRUE(fsk->ReadFor(100).empty());
     EXPECT_FALSE(device->Capturing());
+    EXPECT_EQ(device->BlocksDropped(SimPort::Fsk), 0u);
 
     std::size_t consumed = 0;
     const auto askBlocks = siggen::ParseBlocks(askBytes, &consumed);
@@ -245,7 +251,7 @@ TEST_F(SimDeviceTest, StreamsStampedBlocksUntilStopCapture) {
         askSamples += askBlocks[i].samples.size();
         for (std::uint16_t v : askBlocks[i].samples) ASSERT_LT(v, 4096);
     }
-    EXPECT_GT(askSamples, 40000u * 3) << "at least 3 s of signal";
+    EXPECT_GE(askSamples, 2u * 40000);
 
     const auto fskBlocks = siggen::ParseBlocks(fskBytes, &consumed);
     ASSERT_FALSE(fskBlocks.empty());
@@ -269,8 +275,11 @@ TEST_F(SimDeviceTest, SetDacMovesTheAskAmplitude) {
     auto ask = Open(SimPort::Ask);
     auto control = Open(SimPort::Control);
     auto range = [&]() {
+        // 0.2 s of signal hold several packets.
+        Bytes bytes;
+        ask->ReadUntil(bytes, [](const Bytes& b) { return b.size() > 2 * 8000 + 200; }, 5000);
         std::vector<std::uint16_t> all;
-        for (const auto& b : siggen::ParseBlocks(ask->ReadFor(150))) all.insert(all.end(), b.samples.begin(), b.samples.end());
+        for (const auto& b : siggen::ParseBlocks(bytes)) all.insert(all.end(), b.samples.begin(), b.samples.end());
         if (all.empty()) return 0;
         const auto [lo, hi] = std::minmax_element(all.begin(), all.end());
         return *hi - *lo;
@@ -352,9 +361,10 @@ TEST_F(SimDeviceTest, MissingVanishingAndNoisyPorts) {
     auto ask = Open(SimPort::Ask);
     auto control = Open(SimPort::Control);
     Exchange(*control, {0x05, 0x00});
-    const Bytes before = ask->ReadFor(400);
+    Bytes before;
+    EXPECT_TRUE(ask->ReadUntil(before, [&](const Bytes&) { return !Exists(device->LinkPath(SimPort::Ask)); }, 5000))
+        << "gone mid-capture";
     EXPECT_FALSE(before.empty());
-    EXPECT_FALSE(Exists(device->LinkPath(SimPort::Ask))) << "gone mid-capture";
     EXPECT_TRUE(ask->ReadFor(100).empty());
     device->Stop();
 
@@ -364,9 +374,11 @@ TEST_F(SimDeviceTest, MissingVanishingAndNoisyPorts) {
     auto fsk = Open(SimPort::Fsk);
     control = Open(SimPort::Control);
     Exchange(*control, {0x05, 0x00});
-    const Bytes stream = fsk->ReadFor(600);
     const Bytes garbage{0xDE, 0xAD, 0xBE, 0xEF, 0x55};
-    EXPECT_NE(std::search(stream.begin(), stream.end(), garbage.begin(), garbage.end()), stream.end());
+    Bytes stream;
+    EXPECT_TRUE(fsk->ReadUntil(
+        stream, [&](const Bytes& b) { return std::search(b.begin(), b.end(), garbage.begin(), garbage.end()) != b.end(); },
+        5000));
 }
 
 TEST_F(SimDeviceTest, SerialLayerTalksToTheDevice) {

@@ -45,11 +45,13 @@ void ScenarioPlayer::Take(std::uint64_t ticks, std::vector<std::uint16_t>& ask,
             std::uint64_t until = end + kSliceTicks;
             if (!m_finished) until = std::min(until, m_holdUntil);
             PadFsk(until);
-            Align();
-            if (!m_finished && std::max(m_askEnd, m_fskEnd) >= m_holdUntil && m_pingEnds) {
+            PadAsk(until);
+            // A ping ends with its carrier: the ASK side is padded after that.
+            if (!m_finished && m_fskEnd >= m_holdUntil && m_pingEnds) {
                 m_carrier = false;
                 m_pingEnds = false;
             }
+            Align();
             continue;
         }
         if (m_next >= m_scenario.steps.size()) {
