@@ -41,6 +41,16 @@ const char* const kCountTitles[] = {"",
 
 bool ValidPhase(int p) { return p >= 1 && p <= 5; }
 
+// What a tree row keeps of an event: the shared record itself, except that
+// the burst is left out. No row, panel or title reads a burst, and over hours
+// of capture the samples would outweigh everything else the tree holds.
+std::shared_ptr<const MsgInfo> TreeRecord(const std::shared_ptr<MsgInfo>& record) {
+    if (!record->m_trigger) return record;
+    auto kept = std::make_shared<MsgInfo>(*record);
+    kept->m_trigger.reset();
+    return kept;
+}
+
 QString RunValueText(const MsgInfo* m) {
     if (!m) return QString();
     return QString::asprintf("%.1f", double(m->packet.controlErrorValue)) + QLatin1Char('%') +
@@ -196,7 +206,7 @@ QStandardItemEx* QEventWindow::OpenPhaseGroup(const MsgInfo& record) {
 
 void QEventWindow::AttachEvent(const std::shared_ptr<MsgInfo>& record) {
     const MsgInfo& r = *record;
-    std::shared_ptr<const MsgInfo> shared = record;
+    const std::shared_ptr<const MsgInfo> shared = TreeRecord(record);
     if (r.type == EventType::DigitalPing || r.type == 0x03) {
         auto* leaf = new QStandardItemEx(Icon("event"), r.str, ModeRecord);
         if (!m_run_group) {

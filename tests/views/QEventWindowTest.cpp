@@ -136,6 +136,23 @@ TEST_F(EventWindowFixture, GroupsAddUpCountsAndTimes) {
     EXPECT_EQ(static_cast<QStandardItemEx*>(RootChild(0)->child(0))->SharedRecord().get(), first.get());
 }
 
+TEST_F(EventWindowFixture, RowsDoNotKeepBurstsAlive) {
+    auto withBurst = WithBurst(Event(0x04, 2, "RP"), 1000);
+    std::weak_ptr<TriggerData> burst = withBurst->m_trigger;
+    auto ce = WithBurst(ControlError(3.0f, 1), 2000);
+    std::weak_ptr<TriggerData> ceBurst = ce->m_trigger;
+    window->ProcessEvents({withBurst, ce});
+    const MsgInfo& kept = static_cast<QStandardItemEx*>(RootChild(0)->child(0))->Record();
+    EXPECT_EQ(kept.id, 1);
+    EXPECT_EQ(kept.str, "RP");
+    EXPECT_EQ(kept.m_trigger, nullptr);
+    EXPECT_NE(withBurst->m_trigger, nullptr);  // the batch's record is left whole
+    withBurst.reset();
+    ce.reset();
+    EXPECT_TRUE(burst.expired());
+    EXPECT_TRUE(ceBurst.expired());
+}
+
 TEST_F(EventWindowFixture, TrimKeepsFirstRowAndNeverLosesTheOpenRun) {
     window->StartAcquisition();  // row cap 7,500: a phase group keeps 750 rows
     ASSERT_EQ(window->RowCap(), 7500);
