@@ -42,7 +42,8 @@ int RemainingMs(std::chrono::steady_clock::time_point deadline) {
 SerialDevice::~SerialDevice() { Close(); }
 
 bool SerialDevice::Fail(const std::string& step) {
-    m_error = step + ": " + std::strerror(errno);
+    m_errorCode = errno;
+    m_error = step + ": " + std::strerror(m_errorCode);
     Close();
     return false;
 }
@@ -50,9 +51,10 @@ bool SerialDevice::Fail(const std::string& step) {
 bool SerialDevice::Open(const std::string& name, int baud, bool flowControl) {
     Close();
     m_error.clear();
+    m_errorCode = 0;
     const std::string path = ResolvePortPath(name);
     if (path.empty()) {
-        errno = ENOENT;
+        m_errorCode = ENOENT;
         m_error = "no such port name";
         return false;
     }

@@ -36,6 +36,8 @@ public:
     int Write(const void* bytes, int count, int timeoutMs);
 
     const std::string& Error() const { return m_error; }
+    // The errno of the last failed Open (ENOENT: no such port), 0 after success.
+    int ErrorCode() const { return m_errorCode; }
 
 private:
     bool Fail(const std::string& step);
@@ -43,4 +45,5 @@ private:
     int m_fd = -1;
     std::mutex m_writeMutex;
     std::string m_error;
+    int m_errorCode = 0;
 };

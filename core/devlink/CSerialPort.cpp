@@ -9,7 +9,7 @@ int CSerialPort::Open(const char* name, int baud, bool flowControl) {
     if (m_device.Open(name, baud, flowControl)) return 1;
     // A missing port is the normal outcome of the search over COM0..COM99;
     // only a port that exists but refuses is worth a line.
-    if (errno != ENOENT) LinkLog(std::string("serial port ") + name + " refused: " + m_device.Error());
+    if (m_device.ErrorCode() != ENOENT) LinkLog(std::string("serial port ") + name + " refused: " + m_device.Error());
     return 0;
 }
 

@@ -181,3 +181,28 @@ TEST(QSerialThreadTest, FramesFromSeveralWritersNeverMix) {
 }
 
 }  // namespace
+
+#include "LinkLog.h"
+
+namespace {
+
+std::vector<std::string>& Captured() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+TEST(QSerialThreadTest, OnlyAPortThatExistsButRefusesIsReported) {
+    PtyPair pty;
+    SetLinkLogSink([](const std::string& line) { Captured().push_back(line); });
+    QSerialThread holder;
+    ASSERT_TRUE(holder.Open(pty.PortName(), kBaud, 1, true));
+    QSerialThread second;
+    EXPECT_FALSE(second.Open(pty.PortName(), kBaud, 1, true));  // held by the first
+    EXPECT_FALSE(second.Open("\\\\.\\\\COM9", kBaud, 1, true));  // absent: the search's normal case
+    SetLinkLogSink(nullptr);
+    holder.Close();
+    ASSERT_EQ(Captured().size(), 1u);
+    EXPECT_EQ(Captured()[0].rfind("serial port " + pty.PortName() + " refused: lock ", 0), 0u) << Captured()[0];
+}
+
+}  // namespace
