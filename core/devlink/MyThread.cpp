@@ -8,9 +8,6 @@ thread_local const MyThread* t_worker = nullptr;
 MyThread::~MyThread() {
     // Last resort only; derived classes stop in their own destructor.
     Stop();
-    // A body that stopped its own object left its thread to be joined here:
-    // a joinable thread object must not be destroyed.
-    JoinBoth();
 }
 
 void MyThread::Start() {
@@ -30,11 +27,12 @@ void MyThread::Start() {
 }
 
 void MyThread::Stop() {
-    if (!m_running.load()) return;
     m_running.store(false);
     // A thread cannot join itself: a body stopping its own object only clears
-    // the flag; the next Start or the destructor joins.
+    // the flag, and the owner's next Start, Stop or destruction joins.
     if (t_worker == this) return;
+    // Returns at once when stopped, unless a body that stopped its own
+    // object is still on its way out: it must end before the owner goes on.
     JoinBoth();
 }
 

@@ -18,7 +18,8 @@ public:
 
     // Sets the flag, then starts Run and Run2 on two new threads; nothing while running.
     virtual void Start();
-    // Clears the flag and joins both threads; nothing while stopped.
+    // Clears the flag and joins both threads; nothing while stopped. Called
+    // from a body of this object it only clears the flag.
     virtual void Stop();
     // The body of the first thread; returns soon after IsRunning() turns false.
     virtual void Run() = 0;
