@@ -107,6 +107,17 @@ TEST(ScenarioPlayerTest, NoCarrierPictureAndNonLoopingEnd) {
     EXPECT_EQ(again, std::vector<std::uint16_t>(ask.begin(), ask.begin() + 400));
 }
 
+TEST(ScenarioPlayerTest, LoopOfHoldsShorterThanASampleEndsWithoutCarrier) {
+    Scenario s;
+    ASSERT_TRUE(Scenario::FromText(R"({"steps": [{"op": "gap", "ms": 0.4}, {"op": "gap", "ms": 0.4},
+                                                 {"op": "gap", "ms": 0.4}]})",
+                                   s, nullptr));
+    ScenarioPlayer p(s, 1);
+    std::vector<std::uint16_t> ask, fsk;
+    p.Take(50 * kMs, ask, fsk);  // would never return if the loop spun
+    EXPECT_EQ(fsk, std::vector<std::uint16_t>(50, 60000));
+}
+
 TEST(ScenarioPlayerTest, DefaultSessionHasItsPacketsAndFitsTheCepTimeout) {
     const Scenario s = DefaultScenario();
     std::vector<std::uint8_t> askHeaders, fskHeaders;

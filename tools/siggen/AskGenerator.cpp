@@ -58,7 +58,6 @@ void AskGenerator::AppendBits(const std::vector<bool>& bits, const AskPacket& sh
     if (!atIdle) toggle(t);
 
     const std::size_t total = static_cast<std::size_t>(std::ceil(t + rise)) + shape.trailSamples;
-    out.reserve(out.size() + total);
     std::size_t settled = 0;  // edges whose ramp is complete at the current sample
     double base = shape.idleLevel;
     for (std::size_t n = 0; n < total; ++n) {
@@ -78,7 +77,6 @@ void AskGenerator::AppendBits(const std::vector<bool>& bits, const AskPacket& sh
 
 void AskGenerator::AppendIdle(std::size_t count, int level, double noise,
                               std::vector<std::uint16_t>& out) {
-    out.reserve(out.size() + count);
     for (std::size_t n = 0; n < count; ++n) out.push_back(Sample(level, noise));
 }
 

@@ -20,6 +20,9 @@ void BlockEncoder::Reset() {
 void BlockEncoder::Encode(const std::uint16_t* samples, std::size_t count,
                           std::size_t samplesPerBlock, std::vector<std::uint8_t>& out) {
     samplesPerBlock = std::max<std::size_t>(samplesPerBlock, 1);
+    // One reservation for the whole call; per-block ones would defeat the
+    // vector's growth and copy the stream over and over.
+    out.reserve(out.size() + 2 * count + 8 * ((count + samplesPerBlock - 1) / samplesPerBlock));
     for (std::size_t at = 0; at < count; at += samplesPerBlock) {
         const std::size_t n = std::min(samplesPerBlock, count - at);
         for (std::size_t i = 0; i < n; ++i) m_ticks += samples[at + i];

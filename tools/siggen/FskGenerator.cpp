@@ -77,7 +77,6 @@ void FskGenerator::AppendCarrierOff(double milliseconds, std::vector<std::uint16
 
 void FskGenerator::Emit(bool modulated, std::size_t count, std::vector<std::uint16_t>& out) {
     const double depth = m_shape.shorterWhenModulated ? -m_shape.depthTicks : m_shape.depthTicks;
-    out.reserve(out.size() + count);
     for (std::size_t i = 0; i < count; ++i) {
         double value = m_period + (modulated ? depth : 0.0);
         if (m_shape.noiseTicks > 0.0)

@@ -23,7 +23,6 @@ std::uint32_t GetU32(const std::vector<std::uint8_t>& b, std::size_t at) {
 
 void AppendBlockBytes(std::uint32_t value, const std::uint16_t* samples, std::size_t count,
                       std::vector<std::uint8_t>& out) {
-    out.reserve(out.size() + 8 + 2 * count);
     PutU32(static_cast<std::uint32_t>(2 * count), out);
     PutU32(value, out);
     for (std::size_t i = 0; i < count; ++i) PutU16(samples[i], out);

@@ -30,6 +30,7 @@ void ScenarioPlayer::Restart() {
     m_finished = false;
     m_holdUntil = 0;
     m_pingEnds = false;
+    m_passStart = 0;
     m_askQueue.clear();
     m_fskQueue.clear();
     m_askEnd = m_fskEnd = m_askTaken = m_fskTaken = 0;
@@ -44,19 +45,26 @@ void ScenarioPlayer::Take(std::uint64_t ticks, std::vector<std::uint16_t>& ask,
             // never sits in memory at once.
             std::uint64_t until = end + kSliceTicks;
             if (!m_finished) until = std::min(until, m_holdUntil);
+            const std::uint64_t before = m_askEnd + m_fskEnd;
             PadFsk(until);
             PadAsk(until);
-            // A ping ends with its carrier: the ASK side is padded after that.
-            if (!m_finished && m_fskEnd >= m_holdUntil && m_pingEnds) {
-                m_carrier = false;
-                m_pingEnds = false;
+            // The hold is over once reached, or once less than half a sample
+            // of it is left (nothing more was made).
+            if (!m_finished && (std::max(m_askEnd, m_fskEnd) >= m_holdUntil || m_askEnd + m_fskEnd == before)) {
+                m_holdUntil = 0;
+                // A ping ends with its carrier: the rest is padded without.
+                if (m_pingEnds) m_carrier = m_pingEnds = false;
             }
             Align();
             continue;
         }
         if (m_next >= m_scenario.steps.size()) {
             m_next = 0;
-            if (!m_scenario.loop) {
+            // A pass that made no signal at all (only holds shorter than a
+            // sample) would spin for ever: stay without a carrier instead.
+            const bool idlePass = m_askEnd + m_fskEnd == m_passStart;
+            m_passStart = m_askEnd + m_fskEnd;
+            if (!m_scenario.loop || idlePass) {
                 m_finished = true;
                 m_carrier = false;
                 continue;
@@ -148,9 +156,11 @@ void ScenarioPlayer::Align() {
     if (m_fskEnd < m_askEnd) PadFsk(m_askEnd);
 }
 
+// Both pads round to the nearest whole sample, so the two streams never
+// drift apart by more than half a sample and nothing accumulates.
 void ScenarioPlayer::PadAsk(std::uint64_t untilTicks) {
     if (m_askEnd >= untilTicks) return;
-    const std::size_t count = (untilTicks - m_askEnd + kAskSampleTicks - 1) / kAskSampleTicks;
+    const std::size_t count = (untilTicks - m_askEnd + kAskSampleTicks / 2) / kAskSampleTicks;
     std::vector<std::uint16_t> samples;
     m_ask.AppendIdle(count, m_carrier ? IdleLevel(m_range) : kNoCarrierLevel, m_scenario.askNoise, samples);
     m_askQueue.insert(m_askQueue.end(), samples.begin(), samples.end());
@@ -159,13 +169,14 @@ void ScenarioPlayer::PadAsk(std::uint64_t untilTicks) {
 
 void ScenarioPlayer::PadFsk(std::uint64_t untilTicks) {
     if (m_fskEnd >= untilTicks) return;
+    const std::uint64_t lag = untilTicks - m_fskEnd;
     std::vector<std::uint16_t> samples;
     if (m_carrier) {
-        const double ms = static_cast<double>(untilTicks - m_fskEnd) / kTicksPerMs;
-        m_fsk.AppendCarrier(ms, samples);
+        const std::uint64_t period = siggen::FskGenerator::PeriodTicks(m_fsk.Shape().carrierHz);
+        m_fsk.AppendCarrierSamples((lag + period / 2) / period, samples);
     } else {
-        const double ms = static_cast<double>(untilTicks - m_fskEnd) / kTicksPerMs;
-        m_fsk.AppendCarrierOff(ms, samples);
+        const std::uint64_t off = siggen::FskGenerator::kNoCarrierTicks;
+        m_fsk.AppendCarrierOff(static_cast<double>((lag + off / 2) / off), samples);
     }
     for (std::uint16_t v : samples) m_fskEnd += v;
     m_fskQueue.insert(m_fskQueue.end(), samples.begin(), samples.end());

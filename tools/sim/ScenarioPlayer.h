@@ -49,6 +49,7 @@ private:
     bool m_finished = false;    // a non-looping scenario ran out
     std::uint64_t m_holdUntil = 0;  // a timed step lasts until then
     bool m_pingEnds = false;        // ... and turns the carrier off at its end
+    std::uint64_t m_passStart = 0;  // ask + fsk ends when the pass began
 
     std::deque<std::uint16_t> m_askQueue, m_fskQueue;
     std::uint64_t m_askEnd = 0, m_fskEnd = 0;            // end of what was generated
