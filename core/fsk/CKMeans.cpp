@@ -64,6 +64,8 @@ int CKMeans::Run(const double* points, int count)
     if (points == nullptr || count <= 0)
         return 0;
     Seed(points, count);
+    if (m_dimensions == 1 && m_clusters == 2)
+        return RunTwoLevels(points, count);
 
     const size_t k = static_cast<size_t>(m_clusters);
     const size_t dims = static_cast<size_t>(m_dimensions);
@@ -103,21 +105,69 @@ int CKMeans::Run(const double* points, int count)
             break;
         previous = current;
 
-        if (m_centres == before) {
-            // A fixed point: every further iteration would assign the same
-            // points and compute this same mean distance again, so only the
-            // stop counters move. Advancing them directly gives the very
-            // result and iteration count of the full loop at a fraction of
-            // the cost (the demodulator runs this for every carrier window).
-            for (;;) {
-                ++iterations;
-                if (m_tolerance * previous > std::fabs(previous - current))
-                    ++smallChanges;
-                if (iterations >= m_max_iterations || smallChanges >= 3)
-                    break;
-            }
-            break;
-        }
+        if (m_centres == before)
+            return FinishFixedPoint(iterations, smallChanges, previous, current);
     }
     return iterations;
+}
+
+int CKMeans::FinishFixedPoint(int iterations, int smallChanges, double previous,
+                              double current) const
+{
+    // Centres that did not move: every further iteration would assign the
+    // same points and compute this same mean distance again, so only the
+    // stop counters move. Advancing them directly gives the very result and
+    // iteration count of the full loop at a fraction of the cost (the
+    // demodulator runs this for every carrier window).
+    for (;;) {
+        ++iterations;
+        if (m_tolerance * previous > std::fabs(previous - current))
+            ++smallChanges;
+        if (iterations >= m_max_iterations || smallChanges >= 3)
+            return iterations;
+        previous = current;
+    }
+}
+
+int CKMeans::RunTwoLevels(const double* points, int count)
+{
+    // The demodulator's case (one dimension, two clusters) without the
+    // general loops and allocations. In one dimension sqrt(d * d) is exactly
+    // |d|, so the results are those of the general loop.
+    double previous = 0.0;
+    int iterations = 0;
+    int smallChanges = 0;
+    for (;;) {
+        const double c0 = m_centres[0];
+        const double c1 = m_centres[1];
+        double sum0 = 0.0, sum1 = 0.0, current = 0.0;
+        long long n1 = 0;
+        for (int j = 0; j < count; ++j) {
+            const double p = points[j];
+            const double d0 = std::fabs(p - c0);
+            const double d1 = std::fabs(p - c1);
+            // Branch-free: which level a noisy sample joins is unpredictable.
+            // Adding 0.0 leaves a sum exactly as it was.
+            const bool second = d1 < d0;
+            sum1 += second ? p : 0.0;
+            sum0 += second ? 0.0 : p;
+            n1 += second;
+            current += second ? d1 : d0;
+        }
+        const long long n0 = count - n1;
+        if (n0 > 0)
+            m_centres[0] = sum0 / static_cast<double>(n0);
+        if (n1 > 0)
+            m_centres[1] = sum1 / static_cast<double>(n1);
+        current /= count;
+
+        ++iterations;
+        if (m_tolerance * previous > std::fabs(previous - current))
+            ++smallChanges;
+        if (iterations >= m_max_iterations || smallChanges >= 3)
+            return iterations;
+        previous = current;
+        if (m_centres[0] == c0 && m_centres[1] == c1)
+            return FinishFixedPoint(iterations, smallChanges, previous, current);
+    }
 }

@@ -35,6 +35,9 @@ private:
     // Index of the nearest centre (ties to the lower index) and its distance.
     int Nearest(const double* point, double* distance) const;
     double Distance(const double* a, const double* b) const;
+    int RunTwoLevels(const double* points, int count);
+    int FinishFixedPoint(int iterations, int smallChanges, double previous,
+                         double current) const;
 
     int m_dimensions;
     int m_clusters;
