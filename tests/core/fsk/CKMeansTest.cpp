@@ -49,6 +49,15 @@ TEST(CKMeans, TwoClusterCases)
     }
 }
 
+TEST(CKMeans, ThreeClustersOfEqualPointsRunAllIterations)
+{
+    const std::vector<double> points(30, 42.0);
+    CKMeans km(1, 3);
+    EXPECT_EQ(km.Run(points.data(), 30), 100);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_DOUBLE_EQ(km.Centre(i)[0], 42.0);
+}
+
 TEST(CKMeans, FewerPointsThanClustersKeepUnusedSeeds)
 {
     // Three clusters over two points: seeds are points 0, 0 and 1; the

@@ -1,4 +1,5 @@
 #include "ByteHexText.h"
+#include "CFskEdgeSlicer.h"
 #include "CFskFilter.h"
 #include "CMsgData.h"
 #include "FskPacketCheck.h"
@@ -293,6 +294,35 @@ TEST(ByteHexText, TwoUpperCaseDigitsAndABlankPerByte)
     const uint8_t bytes[] = {0x0A, 0xFF};
     EXPECT_EQ(ByteHexText(bytes, 2), "0A FF ");
     EXPECT_EQ(ByteHexText(bytes, 0), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CFskEdgeSlicer, TransitionsWhereTheFourSampleAverageChangesItsNearerLevel)
+{
+    TriggerData burst;
+    burst.m_samples = {5000, 5000, 5000, 5000, 5000, 5000, 5000, 5000,
+                       4900, 4900, 4900, 4900, 4900, 4900, 5000, 5000, 5000, 5000, 5000};
+    std::vector<PulseRun> out;
+    CFskEdgeSlicer().Slice(burst, out, 5000, 4900);
+    // i = 4: the first decision (high). i = 10 averages 4950, as near one
+    // level as the other: nothing. i = 11: 4925, low. i = 17: 4975, high.
+    ASSERT_EQ(out.size(), 3u);
+    const int64_t index[] = {4, 11, 17};
+    const uint8_t level[] = {0, 1, 0};
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(out[k].m_length, index[k]);
+        EXPECT_EQ(out[k].m_position, index[k]);
+        EXPECT_EQ(out[k].m_level, level[k]);
+    }
+    // Fewer than five samples: no decision at all.
+    TriggerData shortBurst;
+    shortBurst.m_samples = {5000, 4900, 5000, 4900};
+    out.clear();
+    CFskEdgeSlicer().Slice(shortBurst, out, 5000, 4900);
+    EXPECT_TRUE(out.empty());
 }
 
 }  // namespace
