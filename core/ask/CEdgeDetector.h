@@ -34,6 +34,10 @@ public:
     // Both trackers become idle; the history and the last edge stay.
     void ResetTrackers();
 
+    // Room for n history entries, so that a pass over n samples does not
+    // reallocate.
+    void Reserve(size_t n) { m_history.reserve(n); }
+
     void SetRefined(bool on) { m_refined = on; }
     bool Refined() const { return m_refined; }
     int MinStep() const { return m_min_step; }

@@ -74,6 +74,7 @@ void CPulseExtractor::Extract(const std::vector<int>& samples, int64_t base, std
     if (m_detector.MinStep() < kMinThreshold)
         m_detector.SetThreshold(kMinThreshold);
 
+    m_detector.Reserve(smooth.size());
     int64_t previousEdge = 0;
     const size_t front = CutRuns(smooth, base, runs, previousEdge);
 
@@ -105,6 +106,8 @@ std::vector<PulseRun> CPulseExtractor::ExtractTrigger(const std::shared_ptr<Trig
     m_range = RangeOf(burst->m_samples);
     m_detector.SetThreshold(std::max(m_range / 60, kMinThreshold));
 
+    m_detector.Reserve(burst->m_samples.size());
+    runs.reserve(burst->m_runs.size() + 2);
     int64_t previousEdge = 0;
     CutRuns(burst->m_samples, burst->m_start_us, runs, previousEdge);
 

@@ -74,7 +74,9 @@ void CTriggerCollector::Process() {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_pending.size() < kMinPending)
             return;
-        pending = m_pending;
+        // Taken out, not copied: only this thread pushes, and a Clear
+        // meanwhile is caught by the generation below.
+        pending.swap(m_pending);
         lastIndex = m_last_index;
         generation = m_generation;
     }
@@ -149,6 +151,6 @@ void CTriggerCollector::Process() {
     }
     // Samples pushed during the pass (none from the reader thread itself)
     // stay behind the carried ones.
-    carry.insert(carry.end(), m_pending.begin() + static_cast<std::ptrdiff_t>(pending.size()), m_pending.end());
+    carry.insert(carry.end(), m_pending.begin(), m_pending.end());
     m_pending = std::move(carry);
 }
