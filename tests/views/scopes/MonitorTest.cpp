@@ -1,0 +1,263 @@
+#include "ChargeMonitor.h"
+#include "FormatElapsed.h"
+#include "PercentMonitor.h"
+#include "QwtChart.h"
+#include "ScopeTestSupport.h"
+#include "ThinnedHistory.h"
+
+#include <QDesktopServices>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QtCharts/QSplineSeries>
+#include <QtCharts/QValueAxis>
+
+#include <cstdint>
+
+namespace {
+
+using scopetest::SettingsTest;
+
+std::pair<double, double> YRange(QwtChart* chart) { return {chart->AxisY()->min(), chart->AxisY()->max()}; }
+
+QString Label(QWidget& w, const char* name) { return w.findChild<QLabel*>(QString::fromLatin1(name))->text(); }
+
+QVector<double> Ys(QtCharts::QSplineSeries* s) {
+    QVector<double> ys;
+    for (const QPointF& p : s->pointsVector()) ys.append(p.y());
+    return ys;
+}
+
+TEST(FormatElapsedTest, DropsWholeDaysAndNeverGoesNegative) {
+    const struct {
+        int64_t ms;
+        const char* text;
+    } cases[] = {
+        {0, "00:00:00.000"},
+        {3723004, "01:02:03.004"},
+        {86399999, "23:59:59.999"},
+        {90000000, "01:00:00.000"},                 // 25 h
+        {int64_t(3000000000), "17:20:00.000"},      // past 32 bits: 833 h 20 min
+        {int64_t(40) * 86400000 + 61001, "00:01:01.001"},
+        {-5, "00:00:00.000"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FormatElapsed(c.ms), c.text) << c.ms;
+}
+
+TEST(ThinnedHistoryTest, StaysBoundedAndEvenlySpacedOverALongRun) {
+    ThinnedHistory h(2, 8);
+    for (int i = 0; i < 1000; ++i) h.Append(i, {double(i), double(-i)});
+    EXPECT_LE(h.Size(), 8);
+    EXPECT_GT(h.Size(), 4);
+    ASSERT_EQ(h.Values(0).size(), h.Size());
+    ASSERT_EQ(h.Values(1).size(), h.Size());
+    EXPECT_EQ(h.Times().front(), 0.0);  // the start of the run stays
+    for (int i = 1; i < h.Size(); ++i) {
+        EXPECT_EQ(h.Times()[i] - h.Times()[i - 1], h.Stride()) << i;
+        EXPECT_EQ(h.Values(0)[i], h.Times()[i]);
+        EXPECT_EQ(h.Values(1)[i], -h.Times()[i]);
+    }
+    // The newest kept point lags the newest appended by less than one stride.
+    EXPECT_GT(h.Times().back(), 999 - h.Stride());
+    h.Clear();
+    EXPECT_EQ(h.Size(), 0);
+    EXPECT_EQ(h.Stride(), 1);
+}
+
+class PercentMonitorTest : public SettingsTest {};
+
+TEST_F(PercentMonitorTest, WritesAtMostOneLineASecondAndFlushesEachLine) {
+    PercentMonitor m(nullptr);
+    m.UpdatePower(500, 0, 0, 0, 0);
+    m.UpdatePower(1000, 5, 1.5, 30, 40);
+    m.UpdatePower(1500, 5, 3.4, 67.97, 87);
+    m.UpdatePower(2499, 5, 9, 9, 9);
+    m.UpdatePower(2500, 5, 3.456, 100, 255);
+    const QStringList files = Files("*.Percent.txt");
+    ASSERT_EQ(files.size(), 1);
+    // Read while the run goes on: every line is already on disk.
+    EXPECT_EQ(Read(files[0]),
+              "0.500 0 0.00% 0.00W\r\n"
+              "1.500 87 67.97% 3.40W\r\n"
+              "2.500 255 100.00% 3.46W\r\n");
+    EXPECT_EQ(Label(m, "label_power"), "Power: 3.46W");
+    EXPECT_EQ(Label(m, "label_time"), "Time: 00:00:02.500");
+}
+
+TEST_F(PercentMonitorTest, ZeroAfterResetAndAClockGoingBack) {
+    PercentMonitor m(nullptr);
+    m.UpdatePower(0, 0, 1, 1, 1);
+    m.UpdatePower(400, 0, 2, 2, 2);  // 0 counts as "nothing written yet"
+    m.UpdatePower(5000, 0, 3, 3, 3);
+    m.UpdatePower(3000, 0, 4, 4, 4);  // back: nothing until 6000
+    m.UpdatePower(5999, 0, 5, 5, 5);
+    m.UpdatePower(6000, 0, 6, 6, 6);
+    const QStringList files = Files("*.Percent.txt");
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(Read(files[0]),
+              "0.000 1 1.00% 1.00W\r\n"
+              "0.400 2 2.00% 2.00W\r\n"
+              "5.000 3 3.00% 3.00W\r\n"
+              "6.000 6 6.00% 6.00W\r\n");
+}
+
+TEST_F(PercentMonitorTest, EachRunWritesItsOwnFile) {
+    PercentMonitor m(nullptr);
+    m.UpdatePower(500, 0, 1, 1, 1);
+    m.Reset();
+    m.UpdatePower(500, 0, 2, 2, 2);  // most likely in the same second
+    m.Reset();
+    const QStringList files = Files("*.Percent.txt");
+    ASSERT_EQ(files.size(), 2);
+    QStringList contents{QString::fromStdString(Read(files[0])), QString::fromStdString(Read(files[1]))};
+    contents.sort();
+    EXPECT_EQ(contents, QStringList({"0.500 1 1.00% 1.00W\r\n", "0.500 2 2.00% 2.00W\r\n"}));
+}
+
+TEST_F(PercentMonitorTest, ADayLongRunKeepsWritingAndTheChartStaysBounded) {
+    PercentMonitor m(nullptr);
+    const int64_t day = 86400000;
+    // Hidden: the points only gather (bounded), the file gets every line.
+    for (int64_t t = day - 3000; t <= day + 3000; t += 500) m.UpdatePower(t, 0, 1, 1, 1);
+    for (int i = 1; i <= 3000; ++i) m.UpdatePower(day + 3000 + i * 1000, 0, 2, 2, 2);
+    m.show();
+    m.UpdatePower(day + 4000000, 0, 3, 3, 3);
+    EXPECT_EQ(Label(m, "label_time"), "Time: 01:06:40.000");
+    const QStringList files = Files("*.Percent.txt");
+    ASSERT_EQ(files.size(), 1);
+    const std::string text = Read(files[0]);
+    EXPECT_EQ(QString::fromStdString(text).count("\r\n"), 7 + 3000 + 1);
+    EXPECT_NE(text.find("86400.000 1 1.00% 1.00W\r\n"), std::string::npos);
+    EXPECT_NE(text.find("90400.000 3 3.00% 3.00W\r\n"), std::string::npos);
+    const int points = m.Chart()->Series1()->count();
+    EXPECT_GT(points, 100);
+    EXPECT_LE(points, 1024);
+    EXPECT_EQ(m.Chart()->AxisX()->max(), points + 1);
+}
+
+TEST_F(PercentMonitorTest, YRangeFollowsTheMaximumPowerAndResetShows0To256) {
+    PercentMonitor m(nullptr);
+    m.UpdatePower(500, 30, 0, 0, 0);
+    EXPECT_EQ(YRange(m.Chart()), std::make_pair(0.0, 30.0));
+    m.UpdatePower(1000, 31, 0, 0, 0);
+    EXPECT_EQ(YRange(m.Chart()), std::make_pair(0.0, 31.0));
+    m.UpdatePower(1500, 30, 0, 0, 0);
+    m.Reset();
+    EXPECT_EQ(YRange(m.Chart()), std::make_pair(0.0, 256.0));
+    m.UpdatePower(500, 200, 0, 0, 0);
+    m.Reset();
+    EXPECT_EQ(YRange(m.Chart()), std::make_pair(0.0, 200.0));
+}
+
+TEST_F(PercentMonitorTest, ChartShowsOnePointPerLineWhileVisible) {
+    PercentMonitor m(nullptr);
+    m.show();
+    m.UpdatePower(500, 0, 1.25, 0, 0);
+    m.UpdatePower(1000, 0, 9, 0, 0);  // within the second: no point
+    m.UpdatePower(1500, 0, 2.5, 0, 0);
+    EXPECT_EQ(Ys(m.Chart()->Series1()), QVector<double>({1.25, 2.5}));
+    EXPECT_EQ(m.Chart()->AxisX()->max(), 3.0);
+    m.Reset();
+    EXPECT_EQ(m.Chart()->Series1()->count(), 0);
+}
+
+TEST_F(PercentMonitorTest, NoDataFolderWritesNoFileButStillPlots) {
+    params->m_data_dir = dataDir + "missing/";
+    PercentMonitor m(nullptr);
+    m.show();
+    m.UpdatePower(500, 0, 1, 0, 0);
+    QDir().mkpath(QString::fromStdString(params->m_data_dir));
+    m.UpdatePower(1500, 0, 2, 0, 0);  // the next pass tries again
+    EXPECT_EQ(m.Chart()->Series1()->count(), 2);
+    const QStringList files =
+        QDir(QString::fromStdString(params->m_data_dir)).entryList({"*.Percent.txt"}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(testsupport::ReadFile(QString::fromStdString(params->m_data_dir) + files[0]),
+              "1.500 0 0.00% 2.00W\r\n");
+}
+
+TEST_F(PercentMonitorTest, ScreenshotIsAPictureOfTheWindowInTheDataFolder) {
+    PercentMonitor m(nullptr);
+    m.show();
+    QPushButton* shot = m.findChild<QPushButton*>("btn_screenshot");
+    shot->click();
+    shot->click();  // same second: a second file, the first kept
+    const QStringList files = Files("PercentMonitor*.png");
+    ASSERT_EQ(files.size(), 2);
+    const QImage picture(QString::fromStdString(dataDir) + files[0]);
+    EXPECT_EQ(picture.size(), m.size());
+
+    params->m_data_dir = dataDir + "gone/";
+    shot->click();  // says nothing, saves nothing
+    EXPECT_FALSE(QDir(QString::fromStdString(params->m_data_dir)).exists());
+}
+
+// Receives what QDesktopServices is asked to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void Open(const QUrl& url) { urls.append(url); }
+};
+
+TEST_F(PercentMonitorTest, OpenDirOpensTheConnectionFolderOrTheSaveFolder) {
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "Open");
+    PercentMonitor power(nullptr);
+    ChargeMonitor charge(nullptr);
+    params->m_data_dir.clear();
+    power.findChild<QPushButton*>("pushButton")->click();
+    params->m_data_dir = dataDir;
+    charge.findChild<QPushButton*>("pushButton")->click();
+    QDesktopServices::unsetUrlHandler("file");
+    ASSERT_EQ(catcher.urls.size(), 2);
+    EXPECT_EQ(catcher.urls[0], QUrl::fromLocalFile(QString::fromStdString(params->savePath + "/")));
+    EXPECT_EQ(catcher.urls[1], QUrl::fromLocalFile(QString::fromStdString(dataDir)));
+}
+
+class ChargeMonitorTest : public SettingsTest {};
+
+TEST_F(ChargeMonitorTest, LinesLabelsAndTheTwoCurves) {
+    ChargeMonitor m(nullptr);
+    EXPECT_EQ(m.windowTitle(), "ChargeMonitor");
+    EXPECT_EQ(Label(m, "label_power"), "Receive Charged:");
+    EXPECT_EQ(Label(m, "label_time"), "Time: ");
+    EXPECT_EQ(YRange(m.Chart()), std::make_pair(0.0, 100.0));
+    m.show();
+    m.UpdateCharge(500, 0, 0);
+    m.UpdateCharge(1000, 50, 50);
+    m.UpdateCharge(1500, 100, 0);
+    m.UpdateCharge(12500, 87, 45);
+    EXPECT_EQ(Label(m, "label_power"), "Receive Charged: 87%;Transfer Charged : 45 % ");
+    EXPECT_EQ(Label(m, "label_time"), "Time: 00:00:12.500");
+    const QStringList files = Files("*.Charge.txt");
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(Read(files[0]), "0.500 0 0\r\n1.500 100 0\r\n12.500 87 45\r\n");
+    EXPECT_EQ(Ys(m.Chart()->Series1()), QVector<double>({0, 0, 45}));    // transmitter
+    EXPECT_EQ(Ys(m.Chart()->Series2()), QVector<double>({0, 100, 87}));  // receiver
+    EXPECT_EQ(m.Chart()->Series2()->pointsVector().back().x(), 2.0);
+    EXPECT_EQ(YRange(m.Chart()), std::make_pair(0.0, 100.0));  // never set by a tick
+
+    m.Reset();
+    EXPECT_EQ(YRange(m.Chart()), std::make_pair(0.0, 256.0));
+    EXPECT_EQ(m.Chart()->Series1()->count() + m.Chart()->Series2()->count(), 0);
+    m.UpdateCharge(500, 1, 2);
+    EXPECT_EQ(Files("*.Charge.txt").size(), 2);
+}
+
+TEST_F(ChargeMonitorTest, ScreenshotNamedAfterTheMonitor) {
+    ChargeMonitor m(nullptr);
+    m.show();
+    m.findChild<QPushButton*>("btn_screenshot")->click();
+    const QStringList files = Files("ChargeMonitor*.png");
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files[0].contains(QRegularExpression("^ChargeMonitor\\d{4}_\\d\\d_\\d\\d \\d\\d_\\d\\d_\\d\\d\\.png$")))
+        << files[0].toStdString();
+}
+
+}  // namespace
+
+#include "MonitorTest.moc"
