@@ -1,4 +1,5 @@
 #include "Base64.h"
+#include "BlockEncoder.h"
 #include "DeviceInfo.h"
 #include "FlashMemory.h"
 #include "PortClient.h"
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -291,6 +293,48 @@ TEST_F(SimDeviceTest, SetDacMovesTheAskAmplitude) {
     control->Write(PortClient::Command(0x29, B64(U32s({1850}))));
     Exchange(*control, {0x05, 0x00});
     EXPECT_EQ(range(), 3000);
+}
+
+TEST_F(SimDeviceTest, StreamsARawDumpAgain) {
+    // An ASK dump as the analyzer writes it: header, then blocks as read.
+    std::vector<std::uint16_t> recorded(1000);
+    for (std::size_t i = 0; i < recorded.size(); ++i) recorded[i] = static_cast<std::uint16_t>(100 + i);
+    Bytes dump(40, 0);
+    std::memcpy(dump.data(), "Vedeze", 6);
+    std::memcpy(dump.data() + 8, "2026-12-14 06:50:00", 19);
+    const Bytes blocks = siggen::BlockEncoder(siggen::BlockEncoder::Stamp::Counter).Encode(recorded, 300);
+    dump.insert(dump.end(), blocks.begin(), blocks.end());
+    options.askDumpPath = options.portDir + "/capture.2k.bin";
+    std::ofstream(options.askDumpPath, std::ios::binary).write(reinterpret_cast<const char*>(dump.data()),
+                                                               static_cast<std::streamsize>(dump.size()));
+    StartDevice();
+    auto ask = Open(SimPort::Ask);
+    auto control = Open(SimPort::Control);
+    Exchange(*control, {0x05, 0x00});
+    Bytes bytes;
+    std::vector<std::uint16_t> streamed;
+    ask->ReadUntil(bytes, [&](const Bytes& b) {
+        streamed.clear();
+        for (const auto& block : siggen::ParseBlocks(b)) streamed.insert(streamed.end(), block.samples.begin(), block.samples.end());
+        return streamed.size() >= 2500;
+    }, 5000);
+    ASSERT_GE(streamed.size(), 2500u);
+    for (std::size_t i = 0; i < streamed.size(); ++i) ASSERT_EQ(streamed[i], recorded[i % 1000]) << i;
+}
+
+TEST_F(SimDeviceTest, BadSourcesFailToStart) {
+    options.askDumpPath = options.portDir + "/none.2k.bin";
+    SimDevice missing(options);
+    std::string error;
+    EXPECT_FALSE(missing.Start(&error));
+    EXPECT_NE(error.find("none.2k.bin"), std::string::npos) << error;
+    EXPECT_FALSE(Exists(missing.LinkPath(SimPort::Control)));
+
+    options.askDumpPath.clear();
+    options.portDir += "/no-such-folder";
+    SimDevice nowhere(options);
+    EXPECT_FALSE(nowhere.Start(&error));
+    EXPECT_NE(error.find("COM"), std::string::npos) << error;
 }
 
 TEST_F(SimDeviceTest, TranscriptFileHoldsJsonLines) {
