@@ -12,8 +12,6 @@ namespace {
 constexpr size_t kWindowSize = 64;
 constexpr size_t kPreBufferSize = 50;
 constexpr double kTicksPerSecond16 = 960000000.0;  // 60 MHz x 16 cycles
-constexpr int kDefaultMinFreq = 110000;
-constexpr int kDefaultMaxFreq = 400000;
 // A carrier sample this close to the base period extends a carrier's span.
 constexpr int64_t kSpanTolerance = 10;
 constexpr int64_t kFrequencyStep = 5000;
@@ -30,14 +28,14 @@ int64_t PeriodOf(int freqHz, int fallbackHz)
 }  // namespace
 
 CFskDemod::CFskDemod()
-    : CFskDemod(AppParams::Instance()->m_min_freq, AppParams::Instance()->m_max_freq)
+    : CFskDemod(AppParams::Instance()->MinFreqOrDefault(), AppParams::Instance()->MaxFreqOrDefault())
 {
 }
 
 CFskDemod::CFskDemod(int minFreqHz, int maxFreqHz)
 {
-    m_max_period = PeriodOf(minFreqHz, kDefaultMinFreq);
-    m_min_period = PeriodOf(maxFreqHz, kDefaultMaxFreq);
+    m_max_period = PeriodOf(minFreqHz, AppParams::kDefaultMinFreq);
+    m_min_period = PeriodOf(maxFreqHz, AppParams::kDefaultMaxFreq);
     m_window.reserve(kWindowSize);
     m_previous.reserve(2 * kWindowSize);
     Reset();

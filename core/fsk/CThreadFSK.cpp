@@ -35,7 +35,8 @@ CThreadFSK::~CThreadFSK()
 
 bool CThreadFSK::Open(const std::string& portName, bool dumpHeader, int baud, int framingMode)
 {
-    m_parser.SetAbsoluteTick(0);
+    // Refused while a port is open; the running worker owns the parser then,
+    // so the absolute tick is left alone (the next block restamps it anyway).
     if (m_reader)
         return false;
     // A worker left idling by an open that failed must not run while the

@@ -43,7 +43,7 @@ public:
     // m_fsk_capture_data set, a dump "<m_data_dir><time>.fsk.bin" is written,
     // headed by the 40-byte maker/time header when `dumpHeader` is set.
     // False when the port did not open, or when a port is already open (then
-    // nothing else changes but the absolute tick, which restarts at 0).
+    // nothing changes).
     bool Open(const std::string& portName, bool dumpHeader, int baud, int framingMode);
     // Stops the worker, closes the port and the dump, and empties the display,
     // burst and ping queues: nothing of this connection reaches the next one.

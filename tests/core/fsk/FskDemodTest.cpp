@@ -144,6 +144,18 @@ TEST(CFskDemod, BandLimitsOfZeroOrLessFallBackToTheDefaults)
     CFskDemod narrow(120000, 200000);
     EXPECT_EQ(narrow.MaximumPeriod(), 8000);
     EXPECT_EQ(narrow.MinimumPeriod(), 4800);
+
+    // The settings' band, taken once at construction.
+    AppParams* params = AppParams::Instance();
+    const int oldMin = params->m_min_freq;
+    const int oldMax = params->m_max_freq;
+    params->m_min_freq = 120000;
+    params->m_max_freq = 0;
+    CFskDemod fromSettings;
+    params->m_min_freq = oldMin;
+    params->m_max_freq = oldMax;
+    EXPECT_EQ(fromSettings.MaximumPeriod(), 8000);
+    EXPECT_EQ(fromSettings.MinimumPeriod(), 2400);
 }
 
 TEST(CFskDemod, CarrierIntervalSpansTheSteadySamplesExactly)
