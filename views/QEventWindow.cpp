@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QDesktopServices>
 #include <QHeaderView>
 #include <QMenu>
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStandardItemModel>
 #include <QTabBar>
 #include <QTabWidget>
@@ -69,6 +71,9 @@ QEventWindow::QEventWindow(QWidget* parent, std::shared_ptr<ViewClock> clock)
     setMinimumSize(10, 10);
     m_ui.tabWidget->setCurrentIndex(0);
     m_ui.eventView->header()->hide();
+    m_ui.eventView->header()->setStretchLastSection(false);
+    // One line per row: without this every retitle measures rows from the top.
+    m_ui.eventView->setUniformRowHeights(true);
     m_root_name = QStringLiteral("Vuvaziv @ ") + QString::fromStdString(CUtil::TimeString(m_clock->Now()));
 
     const std::pair<const char*, const char*> icons[] = {
@@ -140,11 +145,12 @@ void QEventWindow::ProcessEvents(const Batch& events) {
         if (record) AddRecord(record);
 
     const bool visible = TreeVisible();
+    if (!(visible && m_tree_scroll)) m_width_unknown = true;
     if (m_phase_group && visible && m_expand_all) ExpandNew();
     TrimPhaseGroup();
     if (visible && m_tree_scroll) m_ui.eventView->scrollToBottom();
     RenameRoot();
-    if (visible && m_tree_scroll) m_ui.eventView->resizeColumnToContents(0);
+    if (visible && m_tree_scroll) FitColumn();
     RefreshLogText();
     // A crash loses at most the batch being written.
     m_files.FlushLog();
@@ -181,6 +187,7 @@ void QEventWindow::AddRecord(const std::shared_ptr<MsgInfo>& record) {
         auto* item = new QStandardItemEx(Icon("info"), r.str, ModeErrorItem);
         item->ShareRecord(record);
         m_root->appendRow(item);
+        NoteWidth(item, 1);
         m_phase_group = nullptr;
         m_run_group = nullptr;
         return;
@@ -218,6 +225,7 @@ void QEventWindow::AttachEvent(const std::shared_ptr<MsgInfo>& record) {
             RememberExpand(m_run_group);
         }
         m_run_group->appendRow(leaf);
+        NoteWidth(leaf, 3);
         leaf->Accumulate(shared);
         m_run_group->AddRunMember(shared);
         // Long runs keep their newest leaves only; the title counts them all.
@@ -232,6 +240,7 @@ void QEventWindow::AttachEvent(const std::shared_ptr<MsgInfo>& record) {
     auto* leaf = new QStandardItemEx(Icon(r.type == EventType::ReceiverDeviceStatus ? "info" : "event"),
                                      text, ModeRecord);
     m_phase_group->appendRow(leaf);
+    NoteWidth(leaf, 2);
     leaf->Accumulate(shared);
     m_run_group = nullptr;
 }
@@ -262,6 +271,7 @@ void QEventWindow::AddErrorItem(const MsgInfo& record) {
     auto* item = new QStandardItemEx(Icon("ept"), SystemTextToQString(record.common.logData),
                                      ModeErrorItem);
     m_root->appendRow(item);
+    NoteWidth(item, 1);
     MsgInfo& own = item->OwnRecord();
     own.common.eventNumber = m_counter;
     own.common.logData = record.common.logData;
@@ -303,6 +313,47 @@ void QEventWindow::RememberExpand(QStandardItemEx* group) {
     m_to_expand.emplace_back(group->index());
 }
 
+int QEventWindow::ItemWidth(const QStandardItem* item, int depth) const {
+    const QTreeView* view = m_ui.eventView;
+    const QFontMetrics fm(view->font());
+    // Indentation of the depth, the icon and the item's margins.
+    const int frame = view->indentation() * (depth + 1) +
+                      view->style()->pixelMetric(QStyle::PM_SmallIconSize) + 16;
+    const QString text = item->text();
+    // A bound first: most rows are shorter than the column already is.
+    const int bound = frame + fm.maxWidth() * text.size();
+    if (bound <= m_column_width) return 0;
+    return frame + fm.horizontalAdvance(text);
+}
+
+void QEventWindow::NoteWidth(const QStandardItem* item, int depth) {
+    if (m_width_unknown) return;
+    m_batch_width = std::max(m_batch_width, ItemWidth(item, depth));
+}
+
+void QEventWindow::FitColumn() {
+    QTreeView* view = m_ui.eventView;
+    if (m_width_unknown) {
+        // Rows came in while the tree was out of sight: measure it once.
+        view->resizeColumnToContents(0);
+        m_column_width = view->columnWidth(0);
+        m_width_unknown = false;
+        m_batch_width = 0;
+        return;
+    }
+    // Only the rows of this batch and the retitled groups can widen the
+    // column; measuring the whole tree every tick would grow with it.
+    int width = m_batch_width;
+    if (m_root) width = std::max(width, ItemWidth(m_root, 0));
+    if (m_phase_group) width = std::max(width, ItemWidth(m_phase_group, 1));
+    if (m_run_group) width = std::max(width, ItemWidth(m_run_group, 2));
+    m_batch_width = 0;
+    if (width > m_column_width) {
+        m_column_width = width;
+        view->setColumnWidth(0, width);
+    }
+}
+
 void QEventWindow::ExpandNew() {
     QTreeView* view = m_ui.eventView;
     if (m_expand_everything) {
@@ -323,6 +374,8 @@ void QEventWindow::Clear() {
     m_to_expand.clear();
     m_model->removeRows(0, m_model->rowCount());
     NewRoot();
+    m_column_width = 0;
+    m_batch_width = 0;
     m_log_lines.clear();
     m_pending_log.clear();
     m_ui.plainTextEdit->clear();

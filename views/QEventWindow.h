@@ -19,6 +19,7 @@
 #include <vector>
 
 class QAction;
+class QStandardItem;
 class QStandardItemEx;
 class QStandardItemModel;
 class ViewClock;
@@ -95,6 +96,9 @@ private:
     bool TreeVisible() const;
     void RememberExpand(QStandardItemEx* group);
     void ExpandNew();
+    int ItemWidth(const QStandardItem* item, int depth) const;
+    void NoteWidth(const QStandardItem* item, int depth);
+    void FitColumn();
     QIcon Icon(const char* name) const;
     QString FileStamp() const;
 
@@ -121,4 +125,9 @@ private:
     // Groups made since the tree was last expanded.
     std::vector<QPersistentModelIndex> m_to_expand;
     bool m_expand_everything = false;
+    // Width of the tree's column as last fitted, and the widest row of the
+    // batch so far; unknown after batches that came while the tree was hidden.
+    int m_column_width = 0;
+    int m_batch_width = 0;
+    bool m_width_unknown = true;
 };
