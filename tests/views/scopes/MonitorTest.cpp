@@ -132,8 +132,8 @@ TEST_F(PercentMonitorTest, ADayLongRunKeepsWritingAndTheChartStaysBounded) {
     EXPECT_NE(text.find("86400.000 1 1.00% 1.00W\r\n"), std::string::npos);
     EXPECT_NE(text.find("90400.000 3 3.00% 3.00W\r\n"), std::string::npos);
     const int points = m.Chart()->Series1()->count();
-    EXPECT_GT(points, 100);
-    EXPECT_LE(points, 1024);
+    EXPECT_GT(points, 128);
+    EXPECT_LE(points, 256);
     EXPECT_EQ(m.Chart()->AxisX()->max(), points + 1);
 }
 
