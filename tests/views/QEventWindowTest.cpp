@@ -11,6 +11,8 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeView>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -299,6 +301,28 @@ TEST_F(EventWindowFixture, ClickingARowSelectsItsRecordExceptDigitalPingRuns) {
     const std::vector<std::pair<int, int64_t>> want{
         {ModeRoot, 0}, {ModeStart, 1}, {ModePhaseGroup, 0}, {ModeRecord, 2}, {ModeRecord, 3}};
     EXPECT_EQ(selected, want);
+}
+
+TEST_F(EventWindowFixture, VisibleTreeExpandsNewGroupsAndWidensToNewRows) {
+    window->show();
+    window->Form().tabWidget->setCurrentIndex(1);
+    ASSERT_TRUE(window->Form().eventView->isVisible());
+    window->ProcessEvents({Event(0x01, 2, "SS"), ControlError(1.0f, 1)});
+    QTreeView* view = window->Form().eventView;
+    auto* phase = RootChild(1);
+    EXPECT_TRUE(view->isExpanded(Root()->index()));
+    EXPECT_TRUE(view->isExpanded(phase->index()));
+    const int before = view->columnWidth(0);
+    const QString longText(300, QLatin1Char('W'));
+    window->ProcessEvents({Event(0x04, 2, longText)});
+    EXPECT_GT(view->columnWidth(0), before);
+    EXPECT_GE(view->columnWidth(0), view->fontMetrics().horizontalAdvance(longText));
+
+    // Collapsed by the user's button: later batches leave the tree alone.
+    window->Form().pushButton_eventExpand->click();
+    EXPECT_FALSE(view->isExpanded(phase->index()));
+    window->ProcessEvents({Event(0x71, 2, "ID")});
+    EXPECT_FALSE(view->isExpanded(RootChild(2)->index()));
 }
 
 TEST_F(EventWindowFixture, OpenSavedDirWithoutConnectionTellsTheUser) {
