@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <cstdlib>
 #include <fstream>
@@ -42,6 +43,16 @@ Bytes U32s(std::initializer_list<std::uint32_t> values) {
     return out;
 }
 
+// Polls a condition the device thread makes true, for up to ms.
+template <class Condition>
+bool WaitFor(Condition condition, int ms = 3000) {
+    for (int waited = 0; !condition(); waited += 5) {
+        if (waited >= ms) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 Bytes Text(const char* text) {
     const std::string s(text);
     return Bytes(s.begin(), s.end() + 1);  // with the closing zero
@@ -55,7 +66,7 @@ protected:
         options.comNumbers[0] = 7;   // ASK
         options.comNumbers[1] = 2;   // control, below the data ports
         options.comNumbers[2] = 11;  // FSK
-        options.speed = 20;
+        options.speed = 10;
     }
 
     void StartDevice(std::unique_ptr<SampleSource> source = nullptr) {
@@ -114,9 +125,9 @@ TEST_F(SimDeviceTest, RolesAnswerByteExactAndLinksComeAndGo) {
     // Commands without a reply: recorded, nothing sent back.
     control->Write({0x31, 9, 0x00});
     control->Write(PortClient::Command(0x29, B64(U32s({1850}))));
-    EXPECT_TRUE(control->ReadFor(100).empty());
+    EXPECT_TRUE(WaitFor([&] { return device->DacLevel() == 1850; }));
     EXPECT_EQ(device->PacketRate(), 9);
-    EXPECT_EQ(device->DacLevel(), 1850);
+    EXPECT_TRUE(control->ReadFor(100).empty());
 
     // The transcript holds each exchange in order, with port and direction.
     const auto entries = device->TranscriptEntries();
@@ -161,8 +172,8 @@ TEST_F(SimDeviceTest, BootLoaderSessionWritesAndVerifiesAnImage) {
     StartDevice();
     auto control = Open(SimPort::Control);
     control->Write({0x28, 0x00});  // EnterBootLoader: no reply
+    EXPECT_TRUE(WaitFor([&] { return device->InBootLoader(); }));
     EXPECT_TRUE(control->ReadFor(100).empty());
-    EXPECT_TRUE(device->InBootLoader());
     EXPECT_FALSE(Exists(device->LinkPath(SimPort::Ask)));
     EXPECT_FALSE(Exists(device->LinkPath(SimPort::Fsk)));
     EXPECT_EQ(Exchange(*control, {0x09, 0x00}), std::vector<Bytes>{Bytes({0x09, 0x13, 0x00})});
@@ -200,8 +211,8 @@ TEST_F(SimDeviceTest, BootLoaderSessionWritesAndVerifiesAnImage) {
     EXPECT_EQ(device->WrittenImage(), image);
 
     control->Write({0x25, 0x00});  // RunApp: the firmware comes back with all three ports
+    EXPECT_TRUE(WaitFor([&] { return !device->InBootLoader(); }));
     EXPECT_TRUE(control->ReadFor(100).empty());
-    EXPECT_FALSE(device->InBootLoader());
     auto ask = Open(SimPort::Ask);
     EXPECT_EQ(Exchange(*ask, {0x09, 0x00}), std::vector<Bytes>{Bytes({0x09, 0x10, 0x00})});
     EXPECT_EQ(DeviceInfo::Text(device->Info().firmwareBuildDate), "2026.02.03");
@@ -393,13 +404,13 @@ TEST_F(SimDeviceTest, LateReplyMissesTheProgramsWait) {
     StartDevice();
     auto control = Open(SimPort::Control);
     EXPECT_TRUE(Exchange(*control, {0x09, 0x00}, 1, 300).empty());
-    EXPECT_EQ(control->ReadFrames(1, 1000).size(), 1u);
+    EXPECT_EQ(control->ReadFrames(1, 3000).size(), 1u);
 }
 
 TEST_F(SimDeviceTest, MissingVanishingAndNoisyPorts) {
     options.faults.missingPort = static_cast<int>(SimPort::Fsk);
     options.faults.vanishPort = static_cast<int>(SimPort::Ask);
-    options.faults.vanishAfterMs = 2000;  // signal time: 100 ms at 20x
+    options.faults.vanishAfterMs = 1000;  // signal time: 100 ms at 10x
     StartDevice();
     EXPECT_FALSE(Exists(device->LinkPath(SimPort::Fsk)));
     auto ask = Open(SimPort::Ask);

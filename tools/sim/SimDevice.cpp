@@ -19,6 +19,7 @@ namespace {
 
 constexpr std::size_t kSamplesPerBlock = 512;
 constexpr std::uint64_t kGarbageEveryBlocks = 64;
+constexpr std::uint64_t kMaxPassTicks = 250 * 60000;  // signal made in one pass at most
 constexpr const char* kPortNames[3] = {"ask", "control", "fsk"};
 
 std::string ReadLink(const std::string& path) {
@@ -257,7 +258,16 @@ void SimDevice::StartCapture() {
 void SimDevice::Stream() {
     const double elapsedS =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - m_captureStart).count();
-    const auto ticks = static_cast<std::uint64_t>(elapsedS * m_options.speed * 60e6);
+    auto ticks = static_cast<std::uint64_t>(elapsedS * m_options.speed * 60e6);
+    if (ticks > m_ticksSent + kMaxPassTicks) {
+        // Behind (a starved thread): the signal clock slips instead of piling
+        // up work, so commands keep being answered promptly.
+        const double slipS = static_cast<double>(ticks - m_ticksSent - kMaxPassTicks) / (m_options.speed * 60e6);
+        m_captureStart += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(slipS));
+        ticks = m_ticksSent + kMaxPassTicks;
+    }
+    m_ticksSent = ticks;
     const SimFaults& faults = m_options.faults;
     if (faults.vanishPort >= 0 && !m_portGone[faults.vanishPort] &&
         static_cast<double>(ticks) / 60000.0 >= faults.vanishAfterMs) {
@@ -282,8 +292,8 @@ void SimDevice::Stream() {
             }
             io->QueueData(std::move(block));
             ++m_blocksSent[Index(port)];
-            if (faults.garbagePort == Index(port) && ++io->blocksSinceGarbage >= kGarbageEveryBlocks) {
-                io->blocksSinceGarbage = 0;
+            // Garbage after the first block, then every kGarbageEveryBlocks.
+            if (faults.garbagePort == Index(port) && io->blocksSinceGarbage++ % kGarbageEveryBlocks == 0) {
                 io->QueueData({0xDE, 0xAD, 0xBE, 0xEF, 0x55});
             }
         }

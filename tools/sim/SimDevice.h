@@ -92,7 +92,7 @@ private:
     bool m_portGone[3] = {false, false, false};
     bool m_capturing = false;
     std::chrono::steady_clock::time_point m_started, m_captureStart;
-    std::uint64_t m_ticksSent = 0;
+    std::uint64_t m_ticksSent = 0;  // signal time streamed in this capture
     std::vector<Delayed> m_delayed;
     std::uint64_t m_blocksSent[3] = {0, 0, 0};
     std::uint64_t m_blocksDropped[3] = {0, 0, 0};

@@ -27,7 +27,7 @@ public:
     PseudoTerminal terminal;
     CommandSplitter splitter;
     siggen::BlockEncoder encoder;
-    std::uint64_t blocksSinceGarbage = 0;
+    std::uint64_t blocksSinceGarbage = 0;  // blocks counted for the garbage fault
 
 private:
     struct Piece {
