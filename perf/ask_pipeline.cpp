@@ -43,11 +43,13 @@ struct Path {
     CThread2K reader;
     CDataFilter filter;
     int64_t packets = 0;
+    int64_t bursts = 0;
 
     void Read(const uint8_t* bytes, size_t size) {
         if (reader.Consume(bytes, size) > 0)
             reader.Collector().Process();
         while (std::shared_ptr<TriggerData> burst = reader.Collector().Pop()) {
+            ++bursts;
             const size_t n = burst->m_runs.size();
             if (n <= 40 || n >= 500)
                 continue;
@@ -78,7 +80,9 @@ void BM_AskSession(benchmark::State& state) {
     state.counters["samples/s"] = benchmark::Counter(40000.0 * static_cast<double>(seconds), benchmark::Counter::kIsRate);
     state.counters["x_realtime"] =
         benchmark::Counter(static_cast<double>(seconds), benchmark::Counter::kIsRate);
-    state.counters["packets/s_signal"] = static_cast<double>(path.packets) / static_cast<double>(std::max<int64_t>(seconds, 1));
+    const double signalSeconds = static_cast<double>(std::max<int64_t>(seconds, 1));
+    state.counters["packets/s_signal"] = static_cast<double>(path.packets) / signalSeconds;
+    state.counters["bursts/s_signal"] = static_cast<double>(path.bursts) / signalSeconds;
     // Bounded state: what the cutter carries between reads never grows with
     // the stream.
     state.counters["max_pending"] = static_cast<double>(maxPending);

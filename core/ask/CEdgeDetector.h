@@ -47,6 +47,9 @@ public:
     bool RiseDetected() const { return m_rise.detected; }
 
 private:
+    // Edges decided by one tracker alone wait this many samples for the other.
+    static constexpr int64_t kLoneEdgeWait = 200;
+
     struct Entry {
         int value;
         int64_t index;
@@ -79,3 +82,93 @@ private:
     Tracker m_rise;
     bool m_refined = false;
 };
+
+// The per-sample path is inline: it runs for every envelope sample, several
+// times over while a burst is open.
+
+inline void CEdgeDetector::Tracker::Begin(int v, int64_t x) {
+    start_index = x;
+    start_value = v;
+    last_value = v;
+    steps = 1;
+    detected = false;
+}
+
+inline void CEdgeDetector::TrackFall(int v, int64_t x) {
+    Tracker& t = m_fall;
+    if (t.detected)
+        return;
+    if (t.start_index == 0) {
+        t.Begin(v, x);
+        return;
+    }
+    const int d = t.last_value - v;
+    if (d > m_min_step) {
+        if ((t.steps >= m_step_count && x - t.start_index > 5) || (t.start_value - v > m_max_span))
+            t.detected = true;
+        t.last_value = v;
+        t.steps += 1;
+    } else if (d < 0) {
+        t.Begin(v, x);
+    }
+}
+
+inline void CEdgeDetector::TrackRise(int v, int64_t x) {
+    Tracker& t = m_rise;
+    if (t.detected)
+        return;
+    if (t.start_index == 0) {
+        t.Begin(v, x);
+        return;
+    }
+    const int d = v - t.last_value;
+    if (d > m_min_step) {
+        if ((t.steps >= m_step_count && x - t.start_index > 5) || (v - t.start_value > m_max_span))
+            t.detected = true;
+        t.last_value = v;
+        t.steps += 1;
+    } else if (d < 0) {
+        t.Begin(v, x);
+    }
+}
+
+inline void CEdgeDetector::DropOlderThan(int64_t k) {
+    while (m_head < m_history.size() && m_history[m_head].index < k)
+        ++m_head;
+    if (m_head == m_history.size()) {
+        m_history.clear();
+        m_head = 0;
+    } else if (m_head >= 256 && m_head * 2 >= m_history.size()) {
+        m_history.erase(m_history.begin(), m_history.begin() + static_cast<ptrdiff_t>(m_head));
+        m_head = 0;
+    }
+}
+
+inline int CEdgeDetector::Step(int v, int64_t x) {
+    m_history.push_back({v, x});
+    TrackFall(v, x);
+    TrackRise(v, x);
+
+    const bool due = (m_fall.detected && m_rise.detected) ||
+                     (m_rise.detected && !m_fall.detected && x - m_rise.start_index > kLoneEdgeWait) ||
+                     (m_fall.detected && !m_rise.detected && x - m_fall.start_index > kLoneEdgeWait);
+    if (due && m_fall.start_index < m_rise.start_index) {
+        DropOlderThan(m_fall.start_index - m_step_count);
+        m_last_edge = FallPosition();
+        m_fall = Tracker();
+        DropOlderThan((m_last_edge + m_rise.start_index) / 2);
+        return -1;
+    }
+    if (due) {
+        DropOlderThan(m_rise.start_index - m_step_count);
+        m_last_edge = RisePosition();
+        m_rise = Tracker();
+        DropOlderThan((m_last_edge + m_fall.start_index) / 2);
+        return 1;
+    }
+    if (m_fall.start_index > m_rise.start_index)
+        DropOlderThan(m_rise.start_index);
+    else
+        DropOlderThan(m_fall.start_index - 50);
+    return 0;
+}

@@ -8,11 +8,17 @@
 
 namespace {
 
+// Largest minus smallest value; a plain loop the compiler vectorises.
 int RangeOf(const std::vector<int>& v) {
     if (v.empty())
         return 0;
-    const auto mm = std::minmax_element(v.begin(), v.end());
-    return *mm.second - *mm.first;
+    int lo = v[0];
+    int hi = v[0];
+    for (int x : v) {
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+    }
+    return hi - lo;
 }
 
 constexpr int kMinThreshold = 5;
@@ -39,9 +45,10 @@ size_t CPulseExtractor::CutRuns(const std::vector<int>& samples, int64_t positio
                                 std::vector<PulseRun>& runs, int64_t& previousEdge) {
     size_t front = 0;  // first unassigned sample
     for (size_t i = 0; i < samples.size(); ++i) {
-        const int edge = Step(samples[i]);
+        const int edge = m_detector.Step(samples[i], m_counter++);
         if (edge == 0)
             continue;
+        m_last_edge = m_detector.LastEdge();
         PulseRun run;
         run.m_length = m_last_edge - previousEdge;
         previousEdge = m_last_edge;
