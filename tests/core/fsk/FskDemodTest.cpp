@@ -357,3 +357,25 @@ TEST(CFskDemod, FrequencyStepDropsTheBurstUnderConstruction)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CFskDemod, EndlessModulationNeverGrowsABurstBeyondAnyPacket)
+{
+    // Garbage: a carrier modulated without pause for 200,000 samples.
+    CFskDemod demod(110000, 400000);
+    Recorder rec(demod);
+    Stream stream(demod);
+    stream.Feed(5486, 128);
+    std::vector<int32_t> modulated;
+    for (int i = 0; i < 200000; ++i)
+        modulated.push_back((i / 16) % 2 ? 5411 : 5486);
+    stream.Feed(modulated);
+    EXPECT_TRUE(rec.bursts.empty());
+    ASSERT_TRUE(demod.BuildingBurst());
+    std::shared_ptr<TriggerData> burst = demod.TakePacket();
+    ASSERT_TRUE(burst);
+    EXPECT_LE(burst->m_samples.size(), 65536u);
+}
+
+}  // namespace
