@@ -213,7 +213,12 @@ TEST(CThreadFSK, ReadsThePortDumpsItAndRefusesASecondOpen)
 TEST(CThreadFSK, APortThatDoesNotOpenLeavesTheReaderIdle)
 {
     CThreadFSK reader;
+    // What an earlier connection left queued does not survive an open.
+    const std::vector<uint8_t> bytes = PingAndPacketBytes();
+    reader.Consume(bytes.data(), bytes.size());
     EXPECT_FALSE(reader.Open("\\\\.\\\\COM98", false, 1024000, 0));
+    EXPECT_FALSE(reader.PopPacket());
+    EXPECT_FALSE(reader.PopDigitalPing());
     EXPECT_FALSE(reader.Open("\\\\.\\\\COM98", false, 1024000, 0));
     EXPECT_TRUE(reader.Close());
     EXPECT_TRUE(reader.Close());
