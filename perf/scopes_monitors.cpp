@@ -42,7 +42,7 @@ void MonitorTickAfterLongCapture(benchmark::State& state) {
         QApplication::processEvents();
         t += 1000;
     }
-    state.counters["points"] = power.Chart()->Series1()->count();
+    state.counters["points"] = power.findChild<QwtChart*>()->Series1()->count();
 }
 BENCHMARK(MonitorTickAfterLongCapture)->Arg(1)->Arg(60)->Arg(480)->Unit(benchmark::kMillisecond);
 

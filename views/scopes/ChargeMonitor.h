@@ -24,8 +24,6 @@ public:
     void UpdateCharge(int64_t elapsedMs, int64_t rxPercent, int64_t txPercent);
     void Reset();
 
-    QwtChart* Chart() const { return m_chart; }
-
 public slots:
     void slot_OpenDir();
     void slot_screenshot();

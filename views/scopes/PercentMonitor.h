@@ -29,8 +29,6 @@ public:
     // the chart and its history.
     void Reset();
 
-    QwtChart* Chart() const { return m_chart; }
-
 public slots:
     void slot_OpenDir();
     void slot_screenshot();

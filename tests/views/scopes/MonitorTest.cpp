@@ -22,6 +22,8 @@ using scopetest::SettingsTest;
 
 std::pair<double, double> YRange(QwtChart* chart) { return {chart->AxisY()->min(), chart->AxisY()->max()}; }
 
+QwtChart* ChartOf(QWidget& w) { return w.findChild<QwtChart*>(); }
+
 QString Label(QWidget& w, const char* name) { return w.findChild<QLabel*>(QString::fromLatin1(name))->text(); }
 
 QVector<double> Ys(QtCharts::QSplineSeries* s) {
@@ -131,24 +133,24 @@ TEST_F(PercentMonitorTest, ADayLongRunKeepsWritingAndTheChartStaysBounded) {
     EXPECT_EQ(QString::fromStdString(text).count("\r\n"), 7 + 3000 + 1);
     EXPECT_NE(text.find("86400.000 1 1.00% 1.00W\r\n"), std::string::npos);
     EXPECT_NE(text.find("90400.000 3 3.00% 3.00W\r\n"), std::string::npos);
-    const int points = m.Chart()->Series1()->count();
+    const int points = ChartOf(m)->Series1()->count();
     EXPECT_GT(points, 128);
     EXPECT_LE(points, 256);
-    EXPECT_EQ(m.Chart()->AxisX()->max(), points + 1);
+    EXPECT_EQ(ChartOf(m)->AxisX()->max(), points + 1);
 }
 
 TEST_F(PercentMonitorTest, YRangeFollowsTheMaximumPowerAndResetShows0To256) {
     PercentMonitor m(nullptr);
     m.UpdatePower(500, 30, 0, 0, 0);
-    EXPECT_EQ(YRange(m.Chart()), std::make_pair(0.0, 30.0));
+    EXPECT_EQ(YRange(ChartOf(m)), std::make_pair(0.0, 30.0));
     m.UpdatePower(1000, 31, 0, 0, 0);
-    EXPECT_EQ(YRange(m.Chart()), std::make_pair(0.0, 31.0));
+    EXPECT_EQ(YRange(ChartOf(m)), std::make_pair(0.0, 31.0));
     m.UpdatePower(1500, 30, 0, 0, 0);
     m.Reset();
-    EXPECT_EQ(YRange(m.Chart()), std::make_pair(0.0, 256.0));
+    EXPECT_EQ(YRange(ChartOf(m)), std::make_pair(0.0, 256.0));
     m.UpdatePower(500, 200, 0, 0, 0);
     m.Reset();
-    EXPECT_EQ(YRange(m.Chart()), std::make_pair(0.0, 200.0));
+    EXPECT_EQ(YRange(ChartOf(m)), std::make_pair(0.0, 200.0));
 }
 
 TEST_F(PercentMonitorTest, ChartShowsOnePointPerLineWhileVisible) {
@@ -157,10 +159,10 @@ TEST_F(PercentMonitorTest, ChartShowsOnePointPerLineWhileVisible) {
     m.UpdatePower(500, 0, 1.25, 0, 0);
     m.UpdatePower(1000, 0, 9, 0, 0);  // within the second: no point
     m.UpdatePower(1500, 0, 2.5, 0, 0);
-    EXPECT_EQ(Ys(m.Chart()->Series1()), QVector<double>({1.25, 2.5}));
-    EXPECT_EQ(m.Chart()->AxisX()->max(), 3.0);
+    EXPECT_EQ(Ys(ChartOf(m)->Series1()), QVector<double>({1.25, 2.5}));
+    EXPECT_EQ(ChartOf(m)->AxisX()->max(), 3.0);
     m.Reset();
-    EXPECT_EQ(m.Chart()->Series1()->count(), 0);
+    EXPECT_EQ(ChartOf(m)->Series1()->count(), 0);
 }
 
 TEST_F(PercentMonitorTest, NoDataFolderWritesNoFileButStillPlots) {
@@ -170,7 +172,7 @@ TEST_F(PercentMonitorTest, NoDataFolderWritesNoFileButStillPlots) {
     m.UpdatePower(500, 0, 1, 0, 0);
     QDir().mkpath(QString::fromStdString(params->m_data_dir));
     m.UpdatePower(1500, 0, 2, 0, 0);  // the next pass tries again
-    EXPECT_EQ(m.Chart()->Series1()->count(), 2);
+    EXPECT_EQ(ChartOf(m)->Series1()->count(), 2);
     const QStringList files =
         QDir(QString::fromStdString(params->m_data_dir)).entryList({"*.Percent.txt"}, QDir::Files);
     ASSERT_EQ(files.size(), 1);
@@ -225,7 +227,7 @@ TEST_F(ChargeMonitorTest, LinesLabelsAndTheTwoCurves) {
     EXPECT_EQ(m.windowTitle(), "ChargeMonitor");
     EXPECT_EQ(Label(m, "label_power"), "Receive Charged:");
     EXPECT_EQ(Label(m, "label_time"), "Time: ");
-    EXPECT_EQ(YRange(m.Chart()), std::make_pair(0.0, 100.0));
+    EXPECT_EQ(YRange(ChartOf(m)), std::make_pair(0.0, 100.0));
     m.show();
     m.UpdateCharge(500, 0, 0);
     m.UpdateCharge(1000, 50, 50);
@@ -236,14 +238,14 @@ TEST_F(ChargeMonitorTest, LinesLabelsAndTheTwoCurves) {
     const QStringList files = Files("*.Charge.txt");
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(Read(files[0]), "0.500 0 0\r\n1.500 100 0\r\n12.500 87 45\r\n");
-    EXPECT_EQ(Ys(m.Chart()->Series1()), QVector<double>({0, 0, 45}));    // transmitter
-    EXPECT_EQ(Ys(m.Chart()->Series2()), QVector<double>({0, 100, 87}));  // receiver
-    EXPECT_EQ(m.Chart()->Series2()->pointsVector().back().x(), 2.0);
-    EXPECT_EQ(YRange(m.Chart()), std::make_pair(0.0, 100.0));  // never set by a tick
+    EXPECT_EQ(Ys(ChartOf(m)->Series1()), QVector<double>({0, 0, 45}));    // transmitter
+    EXPECT_EQ(Ys(ChartOf(m)->Series2()), QVector<double>({0, 100, 87}));  // receiver
+    EXPECT_EQ(ChartOf(m)->Series2()->pointsVector().back().x(), 2.0);
+    EXPECT_EQ(YRange(ChartOf(m)), std::make_pair(0.0, 100.0));  // never set by a tick
 
     m.Reset();
-    EXPECT_EQ(YRange(m.Chart()), std::make_pair(0.0, 256.0));
-    EXPECT_EQ(m.Chart()->Series1()->count() + m.Chart()->Series2()->count(), 0);
+    EXPECT_EQ(YRange(ChartOf(m)), std::make_pair(0.0, 256.0));
+    EXPECT_EQ(ChartOf(m)->Series1()->count() + ChartOf(m)->Series2()->count(), 0);
     m.UpdateCharge(500, 1, 2);
     EXPECT_EQ(Files("*.Charge.txt").size(), 2);
 }
