@@ -1,0 +1,215 @@
+#pragma once
+
+#include "ABout.h"
+#include "CThread2K.h"
+#include "CThreadFSK.h"
+#include "CWindowCounter.h"
+#include "Data.h"
+#include "MyThread.h"
+#include "QAppConfig.h"
+#include "RadovodOviziro.h"
+#include "ScopeWindows.h"
+#include "ShellServices.h"
+#include "Update_Callback.h"
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CDataManager;
+class MsgInfo;
+class QAction;
+class QPrinter;
+class QSerialThread;
+class QTabWidget;
+class QWindowReal;
+class Ui_MainWindow;
+
+// The main window and device controller. Owns every long-lived object (form,
+// real-time window, data hub, sample readers, scopes, monitors, dialogs) and,
+// from connect to disconnect, the control port. It is also the worker whose
+// two threads run the ASK and FSK packet loops (Run, Run2); a third plain
+// thread (TickLoop) asks the GUI thread for the 500 ms display tick.
+//
+// Sources by concern: MainWindow.cpp (construction, closing, the action
+// dispatcher and small handlers), MainWindowDevice.cpp (device search and
+// protocol), MainWindowLoops.cpp (packet loops and tick), MainWindowReview.cpp
+// (event files and printing).
+//
+// Threads: everything runs on the GUI thread except Run, Run2 and TickLoop;
+// those reach the window only through DAC_ValueChange and queued calls.
+class MainWindow : public QMainWindow, public MyThread, public Update_Callback {
+    Q_OBJECT
+public:
+    // The web site "Sniffer Webset" opens.
+    static constexpr const char* kMakerWebSite = "https://www.example.com/";
+    // Every command's reply wait, milliseconds.
+    static constexpr int kReplyMinMs = 150;
+    static constexpr int kReplyMaxMs = 300;
+    static constexpr int kBaud = 1024000;
+    // The firmware build date this program works with.
+    static const char* ExpectedBuildDate();
+
+    // `services`: message boxes, desktop and process start; null takes the
+    // real desktop.
+    explicit MainWindow(QWidget* parent = nullptr, std::shared_ptr<ShellServices> services = nullptr);
+    ~MainWindow() override;
+
+    // Device operations (GUI thread).
+    void FindDevice();
+    void DevConnect();
+    void DevDisconnect();
+    void DevStart();
+    void DevStop();
+    void RequestDeviceInfo();
+    void CheckFirmwareImage();
+    void MakeSessionFolders();
+    static void EnsureFolder(const std::string& path);
+
+    // Action handlers (GUI thread).
+    void ClearAll();
+    void Exit();
+    void StartFirmwareUpdater();
+    void ChooseSavePath();
+    void LoadCaptureFile();
+    void ReplayLoadedEvents();
+    void PrintView();
+    void PrintPreview();
+    // Forwards to the data hub's Reset (the FSK packet loop's CEP time-out).
+    void ResetDataManager();
+
+    // MyThread: starts / stops (and joins) the two packet loops; Stop wakes
+    // them from their idle waits first.
+    void Start() override;
+    void Stop() override;
+
+    // Update_Callback.
+    void OpenDownloadedFile(std::string path) override;
+
+    // What the window shows and holds, for its users.
+    Ui_MainWindow* Form() const { return ui; }
+    QWindowReal* RealWindow() const { return m_real; }
+    CDataManager* DataManager() const { return m_hub.get(); }
+    SampleGui* AskScope() const { return m_ask_scope; }
+    SampleGui* FskScope() const { return m_fsk_scope; }
+    PercentMonitor* PowerMonitor() const { return m_power_monitor; }
+    ChargeMonitor* ChargeMonitorWindow() const { return m_charge_monitor; }
+    QProductTest& ProductTest() { return m_product_test; }
+    QAppConfig& Settings() { return m_config; }
+    ABout& AboutDialog() { return m_about; }
+    RadovodOviziro& UpdateOffer() { return m_update_offer; }
+    bool IsAcquiring() const { return m_acquiring.load(); }
+    bool IsFound() const { return m_found; }
+    bool IsSearching() const { return m_searching; }
+    bool HasControlPort() const;
+    int64_t DacLevel() const { return m_dac_level.load(); }
+    bool IsReviewing() const { return m_review != 0; }
+    // The three port names of the last search ("\\.\\COMn"), empty when not found.
+    const std::string& AskPortName() const { return m_ask_port_name; }
+    const std::string& ControlPortName() const { return m_control_port_name; }
+    const std::string& FskPortName() const { return m_fsk_port_name; }
+    bool DumpHeader() const { return m_dump_header; }
+    bool BootLoaderSeen() const { return m_boot_loader; }
+
+signals:
+    void timeout_signal();
+
+public slots:
+    void actionBtns(QAction* action);
+    void TimeOut_slot();
+    void plotPic(QPrinter* printer);
+    void tabChanged(int index);
+    void slot_QAppSave();
+    // From the ASK scope's slider (GUI thread) and from the packet loops
+    // (their own threads): stores the level and sends it.
+    void DAC_ValueChange(int level);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    // MyThread: the ASK and FSK packet loops.
+    void Run() override;
+    void Run2() override;
+
+private:
+    void Notify(ShellServices::Box kind, const char* title, const char* text);
+    void SetConnectionActions(bool connectEnabled, bool connectOn, bool disconnectEnabled, bool startEnabled,
+                              bool startOn, bool stopEnabled);
+    // Stops the loops and the tick, closes every port and joins every thread
+    // without talking to the device (closing while idle, destruction).
+    void ReleaseDevice();
+    void StopThreads();
+    void CloseControlPort();
+    // Writes one command frame on the control port (null payload: none).
+    void WriteCommand(unsigned char code, const unsigned char* payload = nullptr, int length = 0);
+    void HandleControlReplies(DataList& frames);
+    void CheckBuildDate();
+
+    void TickLoop();
+    // Sleeps up to `ms` unless the worker is being stopped.
+    void IdleWait(int ms);
+    void StepDac(int range);
+    // Hands a level the loops chose to the ASK scope's slider (GUI thread).
+    void PostSliderValue(int level);
+    void UpdateAutoDacFlag();
+
+    Ui_MainWindow* ui = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    QWindowReal* m_real = nullptr;
+    // Held by its own type: the callback interface has no virtual destructor.
+    std::unique_ptr<CDataManager> m_hub;
+    SampleGui* m_ask_scope = nullptr;
+    SampleGui* m_fsk_scope = nullptr;
+    uint32_t m_min_wait = kReplyMinMs;
+    uint32_t m_max_wait = kReplyMaxMs;
+    QAppConfig m_config;
+    QProductTest m_product_test;
+    ABout m_about;
+    // Monotonic 64-bit clocks: they never wrap, however long a capture runs.
+    QElapsedTimer m_acquisition_clock;
+    QElapsedTimer m_monitor_clock;
+    int m_review = 0;
+    std::vector<std::shared_ptr<MsgInfo>> m_loaded_events;
+    std::unique_ptr<QSerialThread> m_control_port;
+    std::mutex m_control_mutex;
+    CThread2K m_ask_reader;
+    CThreadFSK m_fsk_reader;
+    // TickCount of the last packet, 0 while none flows.
+    std::atomic<int64_t> m_last_packet_ms{0};
+    std::atomic<int64_t> m_dac_level{0};
+    std::thread m_tick_thread;
+    std::mutex m_tick_mutex;
+    std::atomic<int> m_pending_ticks{0};  // 0 or 1, written under m_tick_mutex
+    PercentMonitor* m_power_monitor = nullptr;
+    ChargeMonitor* m_charge_monitor = nullptr;
+    CWindowCounter m_burst_counter{1};
+    RadovodOviziro m_update_offer;
+    bool m_found = false;
+    bool m_boot_loader = false;
+    std::atomic<bool> m_acquiring{false};
+    std::string m_ask_port_name;
+    std::string m_control_port_name;
+    std::string m_fsk_port_name;
+    bool m_dump_header = false;
+
+    std::shared_ptr<ShellServices> m_services;
+    // The ASK scope's "Manual Acting" box as the ASK loop reads it: widgets
+    // are read on the GUI thread only, so the tick copies it here.
+    std::atomic<bool> m_auto_dac{true};
+    // Wakes the loops and the tick when the worker stops.
+    std::mutex m_wake_mutex;
+    std::condition_variable m_wake;
+    std::atomic<bool> m_stopping{false};
+    // The search runs a nested event loop: it can't be entered twice, and a
+    // close that arrives meanwhile ends it and closes the window after it.
+    bool m_searching = false;
+    bool m_abort_search = false;
+    bool m_close_after_search = false;
+};

@@ -1,0 +1,375 @@
+// The device side of the main window: the search for the device's three
+// ports, connect and disconnect, start and stop of acquisition, the device
+// record, the firmware check and the DAC level.
+
+#include "MainWindow.h"
+
+#include "AppParams.h"
+#include "Base64.h"
+#include "CDataManager.h"
+#include "CUtil.h"
+#include "DeviceCommand.h"
+#include "FirmwareImage.h"
+#include "LogFile.h"
+#include "PortRole.h"
+#include "QSerialThread.h"
+#include "QWindowReal.h"
+#include "Ui_MainWindow.h"
+
+#include <QAction>
+#include <QDir>
+#include <QTimer>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// One command frame: the code, the Base64 text of the payload, a zero byte.
+std::vector<unsigned char> CommandFrame(unsigned char code, const unsigned char* payload, int length) {
+    std::vector<unsigned char> frame{code};
+    if (payload && length > 0) {
+        const std::string text = Base64Encode(payload, length);
+        frame.insert(frame.end(), text.begin(), text.end());
+    }
+    frame.push_back(0);
+    return frame;
+}
+
+void WriteFrame(QSerialThread& port, const std::vector<unsigned char>& frame) {
+    port.Write(frame.data(), static_cast<int>(frame.size()));
+}
+
+void WriteCode(QSerialThread& port, DeviceCommand command) {
+    WriteFrame(port, CommandFrame(CommandByte(command), nullptr, 0));
+}
+
+void PutU32(unsigned char* out, uint32_t value) {
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+// The decimal number after the control role, read up to the first
+// non-digit and saturating, so a long or garbled reply can't overflow.
+long ParseControlNumber(const unsigned char* text, int length) {
+    constexpr long kCap = 1000000000L;
+    long value = 0;
+    for (int i = 0; i < length && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value >= kCap) return kCap;
+    }
+    return value;
+}
+
+bool StartsWith(const DataPtr& frame, unsigned char first, unsigned char second) {
+    return frame && frame->length >= 2 && frame->Bytes()[0] == first && frame->Bytes()[1] == second;
+}
+
+}  // namespace
+
+void MainWindow::WriteCommand(unsigned char code, const unsigned char* payload, int length) {
+    if (m_control_port) WriteFrame(*m_control_port, CommandFrame(code, payload, length));
+}
+
+void MainWindow::CloseControlPort() {
+    if (!m_control_port) return;
+    m_control_port->Close();
+    m_control_port.reset();
+}
+
+void MainWindow::FindDevice() {
+    m_ask_port_name.clear();
+    m_control_port_name.clear();
+    m_fsk_port_name.clear();
+    CloseControlPort();
+
+    for (int n = 0; n < 100 && !m_abort_search; ++n) {
+        const std::string name = "\\\\.\\\\COM" + std::to_string(n);
+        auto port = std::make_unique<QSerialThread>();
+        if (!port->Open(name, kBaud, 1, true)) continue;
+
+        const uint32_t started = TickCount();
+        WriteCode(*port, DeviceCommand::StopCapture);
+        port->Drain(300);
+        LogFile::Instance()->Printf("find dev t = %d", static_cast<int>(TickElapsed(started, TickCount())));
+
+        WriteCode(*port, DeviceCommand::Identify);
+        DataList replies;
+        port->WaitReply(replies, static_cast<int>(m_min_wait), static_cast<int>(m_max_wait));
+        bool keep = false;
+        for (const DataPtr& frame : replies) {
+            if (!frame || frame->length < 2 || frame->Bytes()[0] != CommandByte(DeviceCommand::Identify)) continue;
+            const unsigned char role = frame->Bytes()[1];
+            if (role == RoleByte(PortRole::AskData)) {
+                m_ask_port_name = name;
+            } else if (role == RoleByte(PortRole::FskData)) {
+                m_fsk_port_name = name;
+            } else if (role == RoleByte(PortRole::BootLoader)) {
+                m_boot_loader = true;
+            } else if (role == RoleByte(PortRole::Control)) {
+                m_control_port_name = name;
+                // Only one control port is kept: a later one replaces it.
+                CloseControlPort();
+                keep = true;
+                if (frame->length > 2 && ParseControlNumber(frame->Bytes() + 2, frame->length - 2) > 900) {
+                    m_dump_header = true;
+                }
+                WriteCode(*port, DeviceCommand::StopCapture);
+                DataList discarded;
+                port->WaitReply(discarded, static_cast<int>(m_min_wait), static_cast<int>(m_max_wait));
+            }
+        }
+        if (keep) {
+            m_control_port = std::move(port);
+        } else {
+            port->Close();
+        }
+        if (!m_ask_port_name.empty() && !m_control_port_name.empty() && !m_fsk_port_name.empty()) m_found = true;
+        if (m_found || m_boot_loader) break;
+    }
+    if (!m_found) CloseControlPort();
+}
+
+void MainWindow::DevConnect() {
+    if (m_searching) return;
+    m_review = 0;
+    m_found = false;
+    m_boot_loader = false;
+    m_dump_header = false;
+
+    // The search lets the GUI run meanwhile: nothing else may touch the ports.
+    QAction* const portActions[] = {ui->actionConnect, ui->actionDisconnect, ui->actionStart, ui->actionStop,
+                                    ui->actionUpdate_Fireware};
+    bool enabled[5];
+    for (int i = 0; i < 5; ++i) {
+        enabled[i] = portActions[i]->isEnabled();
+        portActions[i]->setEnabled(false);
+    }
+    m_searching = true;
+    m_abort_search = false;
+    FindDevice();
+    m_searching = false;
+    for (int i = 0; i < 5; ++i) portActions[i]->setEnabled(enabled[i]);
+
+    if (m_close_after_search) {
+        // The window was closed during the search: connect nothing.
+        m_close_after_search = false;
+        m_abort_search = false;
+        CloseControlPort();
+        m_found = false;
+        ui->actionConnect->setChecked(false);
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+
+    if (m_found) {
+        MakeSessionFolders();
+        m_review = 0;
+        SetConnectionActions(false, true, true, true, false, false);
+        m_ask_reader.Open(m_ask_port_name, m_dump_header, kBaud, 0);
+        m_fsk_reader.Open(m_fsk_port_name, m_dump_header, kBaud, 0);
+        RequestDeviceInfo();
+        DevStart();
+        m_real->StartAcquisition();
+    } else if (m_boot_loader) {
+        Notify(ShellServices::Box::Warning, "information",
+               "Device is in boot mode, Please UpdateFireware under sniffer menu.");
+    } else {
+        ui->actionConnect->setChecked(false);
+        ui->actionStart->setChecked(false);
+        Notify(ShellServices::Box::Critical, "critical", "Not found Sniffer Device.");
+    }
+}
+
+void MainWindow::MakeSessionFolders() {
+    AppParams* params = AppParams::Instance();
+    const std::string folder = params->savePath + "/" + CUtil::FileTimeString();
+    params->m_data_dir = folder + "/";
+    params->m_event_dir = folder + "/";
+    params->m_log_dir = folder + "/";
+    EnsureFolder(folder);
+    EnsureFolder(params->m_data_dir);
+    EnsureFolder(params->m_event_dir);
+    EnsureFolder(params->m_log_dir);
+}
+
+void MainWindow::EnsureFolder(const std::string& path) {
+    const QString folder = QString::fromUtf8(path.c_str());
+    if (!QDir(folder).exists()) QDir().mkpath(folder);
+}
+
+void MainWindow::DevStart() {
+    AppParams* params = AppParams::Instance();
+    params->m_detected_polarity = 0;
+
+    const uint32_t started = TickCount();
+    WriteCommand(CommandByte(DeviceCommand::StartCapture));
+    DataList replies;
+    if (m_control_port) {
+        m_control_port->WaitReply(replies, static_cast<int>(m_min_wait), static_cast<int>(m_max_wait));
+    }
+    LogFile::Instance()->Printf("DevStart t1=%d %d", static_cast<int>(TickElapsed(started, TickCount())),
+                                static_cast<int>(replies.size()));
+    for (const DataPtr& frame : replies) {
+        if (frame && frame->length >= 1 && frame->Bytes()[0] == CommandByte(DeviceCommand::StartCapture)) {
+            m_acquiring = true;
+            ui->actionStart->setEnabled(false);
+            ui->actionStart->setChecked(true);
+            ui->actionStop->setEnabled(true);
+            ui->actionStop->setChecked(false);
+            break;
+        }
+    }
+
+    m_last_packet_ms = 0;
+    CheckFirmwareImage();
+    m_hub->m_ask_packet_count = 0;
+    m_hub->m_last_dac_adjust_tick = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_tick_mutex);
+        m_pending_ticks = 0;
+    }
+    UpdateAutoDacFlag();
+    if (!IsRunning()) {
+        Start();
+        m_tick_thread = std::thread(&MainWindow::TickLoop, this);
+    }
+
+    m_acquisition_clock.restart();
+    m_power_monitor->Reset();
+    m_charge_monitor->Reset();
+    m_monitor_clock.restart();
+    m_real->Clear();
+
+    if (!params->m_dac_locked) {
+        const int level = params->m_dac_value.load();
+        DAC_ValueChange(level);
+        m_dac_level = level;
+    }
+}
+
+void MainWindow::DevStop() {
+    LogFile* log = LogFile::Instance();
+    log->Write("DevStop 1");
+    m_acquiring = false;
+    log->Write("DevStop 2");
+    const bool wasRunning = IsRunning();
+    log->Write("DevStop 3");
+    Stop();
+    log->Write("DevStop 4");
+    if (wasRunning) {
+        log->Write("DevStop 5");
+        if (m_tick_thread.joinable()) m_tick_thread.join();
+        log->Write("DevStop 6");
+    }
+    log->Write("DevStop 7");
+    m_hub->Clear();
+    log->Write("DevStop 8");
+    if (m_control_port) {
+        WriteCommand(CommandByte(DeviceCommand::StopCapture));
+        DataList discarded;
+        m_control_port->WaitReply(discarded, static_cast<int>(m_min_wait), static_cast<int>(m_max_wait));
+    }
+    m_power_monitor->Reset();
+    m_charge_monitor->Reset();
+    log->Write("DevStop 9");
+    ui->actionStart->setEnabled(true);
+    ui->actionStart->setChecked(false);
+    ui->actionStop->setEnabled(false);
+    ui->actionStop->setChecked(false);
+    log->Write("DevStop 10");
+}
+
+void MainWindow::DevDisconnect() {
+    LogFile* log = LogFile::Instance();
+    log->Write("DevDisconnect 1");
+    {
+        std::lock_guard<std::mutex> lock(m_control_mutex);
+        if (m_control_port) {
+            WriteCommand(CommandByte(DeviceCommand::Disconnect));
+            DataList discarded;
+            m_control_port->WaitReply(discarded, static_cast<int>(m_min_wait), static_cast<int>(m_max_wait));
+            CloseControlPort();
+        }
+    }
+    m_found = false;
+    log->Write("DevDisconnect 2");
+    SetConnectionActions(true, false, false, false, false, false);
+    log->Write("DevDisconnect 3");
+    m_ask_reader.Close();
+    log->Write("DevDisconnect 4");
+    m_fsk_reader.Close();
+    log->Write("DevDisconnect 5");
+    m_real->StopAcquisition();
+    log->Write("DevDisconnect 6");
+}
+
+void MainWindow::ReleaseDevice() {
+    m_acquiring = false;
+    StopThreads();
+    {
+        std::lock_guard<std::mutex> lock(m_control_mutex);
+        CloseControlPort();
+    }
+    m_ask_reader.Close();
+    m_fsk_reader.Close();
+}
+
+void MainWindow::RequestDeviceInfo() {
+    if (!m_control_port) return;
+    DeviceInfo& info = AppParams::Instance()->m_device_info;
+    info.Clear();
+
+    DataList replies;
+    std::unique_lock<std::mutex> lock(m_control_mutex, std::try_to_lock);
+    if (lock.owns_lock()) {
+        WriteCommand(CommandByte(DeviceCommand::ReadDeviceInfo));
+        m_control_port->WaitReply(replies, static_cast<int>(m_min_wait), static_cast<int>(m_max_wait));
+        lock.unlock();
+    }
+    for (const DataPtr& frame : replies) {
+        if (!StartsWith(frame, '&', ' ')) continue;
+        // The Base64 text lies between the status byte and the closing zero.
+        int end = frame->length;
+        if (end > 2 && frame->Bytes()[end - 1] == 0) --end;
+        const std::string decoded =
+            Base64Decode(reinterpret_cast<const char*>(frame->Bytes() + 2), end - 2, nullptr);
+        if (decoded.empty()) continue;
+        info.Assign(decoded.data(), decoded.size());
+        m_product_test.ShowSerialNumber();
+    }
+}
+
+void MainWindow::CheckFirmwareImage() {
+    const FirmwareImage& image = FirmwareImage::Carried();
+    unsigned char payload[12];
+    PutU32(payload, FirmwareImage::kFlashBase);
+    PutU32(payload + 4, image.Size());
+    PutU32(payload + 8, image.StoredSum());
+    WriteCommand(CommandByte(DeviceCommand::VerifyChecksum), payload, sizeof payload);
+}
+
+void MainWindow::HandleControlReplies(DataList& frames) {
+    for (const DataPtr& frame : frames) {
+        if (!m_acquiring) return;  // the check below may have stopped everything
+        if (StartsWith(frame, CommandByte(DeviceCommand::VerifyChecksum), ' ')) CheckBuildDate();
+        // The keep-alive's reply and anything else need nothing.
+    }
+}
+
+void MainWindow::CheckBuildDate() {
+    const std::string date = DeviceInfo::Text(AppParams::Instance()->m_device_info.firmwareBuildDate);
+    if (date == ExpectedBuildDate()) return;
+    DevStop();
+    DevDisconnect();
+    Notify(ShellServices::Box::Warning, "Error", "Fireware is incompatible, Please UpdateFireware under sniffer menu.");
+}
+
+void MainWindow::DAC_ValueChange(int level) {
+    m_dac_level = level;
+    unsigned char payload[4];
+    PutU32(payload, static_cast<uint32_t>(level));
+    std::lock_guard<std::mutex> lock(m_control_mutex);
+    if (m_control_port && m_control_port->IsOpen()) {
+        WriteCommand(CommandByte(DeviceCommand::SetDac), payload, sizeof payload);
+    }
+}

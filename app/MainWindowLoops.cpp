@@ -1,0 +1,209 @@
+// The main window's acquisition threads: the ASK and FSK packet loops, which
+// carry bursts into the data hub, and the 500 ms display tick, which carries
+// the hub's events and statistics to the views and keeps the device alive.
+
+#include "MainWindow.h"
+
+#include "AppParams.h"
+#include "CDataManager.h"
+#include "DeviceCommand.h"
+#include "LogFile.h"
+#include "MsgInfo.h"
+#include "PacketLoopSteps.h"
+#include "QSerialThread.h"
+#include "QWindowReal.h"
+
+#include <QDebug>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+constexpr int kIdleMs = 200;       // a loop's pass while not acquiring
+constexpr int kEmptyPassMs = 10;   // a loop's pass that found nothing
+constexpr int kTickMs = 500;
+// ASK packets before the automatic DAC control steps, and its pace.
+constexpr int64_t kDacWarmUpPackets = 10;
+constexpr uint32_t kDacStepPaceMs = 200;
+
+}  // namespace
+
+void MainWindow::Start() {
+    m_stopping = false;
+    MyThread::Start();
+}
+
+void MainWindow::Stop() {
+    {
+        std::lock_guard<std::mutex> lock(m_wake_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    MyThread::Stop();
+}
+
+void MainWindow::StopThreads() {
+    const bool wasRunning = IsRunning();
+    Stop();
+    if (wasRunning || m_tick_thread.joinable()) {
+        if (m_tick_thread.joinable()) m_tick_thread.join();
+    }
+}
+
+void MainWindow::IdleWait(int ms) {
+    std::unique_lock<std::mutex> lock(m_wake_mutex);
+    m_wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stopping.load(); });
+}
+
+void MainWindow::ResetDataManager() { m_hub->Reset(); }
+
+void MainWindow::UpdateAutoDacFlag() { m_auto_dac = m_ask_scope->IsAutoDac(); }
+
+void MainWindow::PostSliderValue(int level) {
+    // The slider is a widget: the GUI thread sets it, after SetDac went out.
+    QMetaObject::invokeMethod(
+        this, [this, level] { m_ask_scope->SetDacValue(level); }, Qt::QueuedConnection);
+}
+
+void MainWindow::StepDac(int range) {
+    const DacStepResult step = DacStep(m_dac_level.load(), range);
+    m_dac_level = step.level;
+    if (step.changed && !AppParams::Instance()->m_dac_manual.load()) {
+        const int level = static_cast<int>(step.level);
+        DAC_ValueChange(level);
+        PostSliderValue(level);
+    }
+}
+
+void MainWindow::Run() {
+    while (IsRunning()) {
+        if (!m_acquiring) {
+            IdleWait(kIdleMs);
+            continue;
+        }
+        const std::shared_ptr<TriggerData> burst = m_ask_reader.Collector().Pop();
+        if (!burst) {
+            IdleWait(kEmptyPassMs);
+            continue;
+        }
+        const AskBurstOutcome outcome = FeedAskBurst(*m_hub, burst);
+        if (!outcome.fed) continue;
+
+        const uint32_t now = TickCount();
+        m_burst_counter.Add(now, outcome.bytes >= 1 ? 1 : 0);
+        if (outcome.bytes >= 1) {
+            const int64_t packets = ++m_hub->m_ask_packet_count;
+            m_last_packet_ms = now == 0 ? 1 : now;  // 0 means "no packet flowing"
+            const uint32_t lastStep = static_cast<uint32_t>(m_hub->m_last_dac_adjust_tick.load());
+            if (m_auto_dac.load() && packets > kDacWarmUpPackets && TickElapsed(lastStep, now) > kDacStepPaceMs) {
+                m_hub->m_last_dac_adjust_tick = now;
+                StepDac(outcome.range);
+            }
+        } else {
+            // A burst that decoded nothing may be clipped or too faint: step at once.
+            StepDac(outcome.range);
+        }
+    }
+}
+
+void MainWindow::Run2() {
+    while (IsRunning()) {
+        if (!m_acquiring) {
+            IdleWait(kIdleMs);
+            continue;
+        }
+        const FskPassOutcome outcome = RunFskPass(*m_hub, m_fsk_reader, m_last_packet_ms, TickCount());
+        if (outcome.cepTimeout && !AppParams::Instance()->m_dac_manual.load()) {
+            const int level = AppParams::Instance()->m_dac_value.load();
+            DAC_ValueChange(level);
+            m_dac_level = level;
+            PostSliderValue(level);
+        }
+        if (!outcome.tookBurst) IdleWait(kEmptyPassMs);
+    }
+}
+
+void MainWindow::TickLoop() {
+    while (IsRunning() && !m_stopping) {
+        std::unique_lock<std::mutex> tick(m_tick_mutex, std::try_to_lock);
+        if (tick.owns_lock()) {
+            if (m_pending_ticks.load() == 0) {
+                m_pending_ticks = 1;
+                tick.unlock();
+                emit timeout_signal();
+            } else {
+                tick.unlock();
+            }
+        }
+        IdleWait(kTickMs);
+    }
+    LogFile::Instance()->Printf("Run2 exit %d", m_pending_ticks.load());
+}
+
+void MainWindow::TimeOut_slot() {
+    if (m_acquiring) {
+        UpdateAutoDacFlag();
+        CRealTimeSample sample;
+        if (m_tabs->currentIndex() == 0 && m_acquiring) {
+            m_hub->TakeEvents(sample.events);
+            for (SampleGui* scope : {m_ask_scope, m_fsk_scope}) {
+                if (scope->isVisible() && !scope->IsFreeRunning()) scope->ShowLastEvent(sample.events);
+            }
+            sample.m_reserved = m_hub->GetRecentValue();
+            sample.m_frequency_hz = m_hub->GetOperatingFrequency();
+            sample.m_power_percent = m_hub->GetReceivedPowerPercent();
+            sample.m_control_error = m_hub->GetControlError();
+            sample.m_packet_counts = static_cast<int64_t>(m_hub->GetPacketCounts());
+            sample.m_time_s = static_cast<float>(m_acquisition_clock.elapsed()) / 1000.0f;
+            sample.m_rx_charge = m_hub->GetReceiverCharge();
+            sample.m_tx_charge = m_hub->GetTransmitterCharge();
+            sample.m_power_w = m_hub->GetReceivedPowerWatts();
+            m_real->AddSample(sample);
+            m_real->Refresh();
+            const int64_t monitorMs = m_monitor_clock.elapsed();
+            m_power_monitor->UpdatePower(monitorMs, static_cast<double>(m_hub->GetMaxPower()),
+                                         m_hub->GetReceivedPowerWatts(), m_hub->GetReceivedPowerPercent(),
+                                         static_cast<int64_t>(m_hub->GetReceivedPowerValue()));
+            m_charge_monitor->UpdateCharge(monitorMs, static_cast<int64_t>(m_hub->GetReceiverCharge()),
+                                           static_cast<int64_t>(m_hub->GetTransmitterCharge()));
+        }
+
+        const std::vector<uint16_t> askSamples = m_ask_reader.TakeDisplaySamples();
+        if (m_ask_scope->isVisible() && m_ask_scope->IsFreeRunning() && m_acquiring) {
+            m_ask_scope->AppendSamples(askSamples);
+        }
+        const std::vector<uint16_t> fskSamples = m_fsk_reader.TakeDisplaySamples();
+        if (!fskSamples.empty() && m_acquiring) {
+            const int first = fskSamples.front();
+            m_fsk_scope->SetYRange(first - 150, first + 150);
+            if (m_fsk_scope->isVisible() && m_fsk_scope->IsFreeRunning()) m_fsk_scope->AppendSamples(fskSamples);
+        }
+
+        if (m_review == 0 && m_acquiring) {
+            DataList replies;
+            {
+                std::unique_lock<std::mutex> lock(m_control_mutex, std::try_to_lock);
+                if (lock.owns_lock() && m_control_port) m_control_port->WaitReply(replies, 0, 0);
+            }
+            HandleControlReplies(replies);
+        }
+
+        if (m_acquiring) {
+            const int sum = m_burst_counter.Sum();
+            qDebug() << "packet bursts in the last second:" << sum;
+            const unsigned char rate = static_cast<unsigned char>(3 * std::clamp(sum, 1, 10));
+            std::lock_guard<std::mutex> lock(m_control_mutex);
+            if (m_control_port) {
+                const unsigned char keepAlive[] = {CommandByte(DeviceCommand::KeepAlive), 0};
+                m_control_port->Write(keepAlive, sizeof keepAlive);
+                // PacketRate alone carries its byte raw, not as Base64.
+                const unsigned char packetRate[] = {CommandByte(DeviceCommand::PacketRate), rate, 0};
+                m_control_port->Write(packetRate, sizeof packetRate);
+            }
+        }
+    }
+    std::lock_guard<std::mutex> lock(m_tick_mutex);
+    if (m_pending_ticks.load() > 0) --m_pending_ticks;
+}

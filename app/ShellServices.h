@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QUrl;
+class QWidget;
+
+// What the main window asks of the desktop: message boxes, opening web pages
+// and files, starting a program and the file and folder choosers. One small
+// interface, so tests answer the boxes and see what would be opened or
+// started. GUI thread only.
+class ShellServices {
+public:
+    enum class Box { Information, Warning, Critical };
+
+    virtual ~ShellServices() = default;
+
+    // A modal box with the standard Yes button as its only button.
+    virtual void ShowMessage(QWidget* parent, Box kind, const QString& title, const QString& text) = 0;
+    // Opens a web page or a local file with the system's handler.
+    virtual bool OpenUrl(const QUrl& url) = 0;
+    // Starts `program` (an absolute path) with `arguments`, no shell, not
+    // waiting for it.
+    virtual bool StartProgram(const QString& program, const QStringList& arguments) = 0;
+    // A folder chooser; empty when cancelled.
+    virtual QString ChooseFolder(QWidget* parent, const QString& title, const QString& startFolder) = 0;
+    // An open-file chooser; empty when cancelled.
+    virtual QString ChooseOpenFile(QWidget* parent, const QString& title, const QString& startFolder,
+                                   const QString& filter) = 0;
+};
