@@ -27,6 +27,9 @@ CThread2K::~CThread2K() {
 bool CThread2K::Open(const std::string& portName, bool dumpHeader, int baud, int framingMode) {
     if (m_reader)
         return false;
+    // A worker left idling by an open that failed must not see the new
+    // reader appear under it.
+    Stop();
     m_sample_index = 0;
     if (AppParams::Instance()->m_ask_capture_data != 0)
         OpenDump(dumpHeader);

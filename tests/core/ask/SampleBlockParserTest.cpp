@@ -1,3 +1,4 @@
+#include "AskTestSignals.h"
 #include "BlockEncoder.h"
 #include "CThread2K.h"
 #include "SampleBlockParser.h"
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <random>
 
 namespace {
 
@@ -95,4 +97,27 @@ TEST(SampleBlockParserTest, DisplayQueueEverySixthSample) {
     EXPECT_EQ(shown.back(), samples[5 + 6 * 3332]);
     EXPECT_EQ(reader.SampleIndex(), 20000);
     EXPECT_TRUE(reader.TakeDisplaySamples().empty());
+}
+
+// Garbage on the port (random bytes, hostile block counts, huge and zero
+// samples) runs through parser, burst cutter, pulse extraction and decoder
+// without a crash; whatever records come out stay within a record's bytes.
+TEST(SampleBlockParserTest, GarbageThroughTheWholePath) {
+    std::mt19937 random(1234);
+    for (int round = 0; round < 8; ++round) {
+        std::vector<uint8_t> bytes(10000 + random() % 20000);
+        const int style = round % 4;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            switch (style) {
+            case 0: bytes[i] = static_cast<uint8_t>(random()); break;
+            case 1: bytes[i] = (i / 2) % 7 == 0 ? 0xFF : static_cast<uint8_t>(random() % 2 ? 0xFF : 0x00); break;
+            case 2: bytes[i] = static_cast<uint8_t>((i / 40) % 2 ? 0xF0 : 0x01); break;
+            default: bytes[i] = i < 8 ? 0xFF : static_cast<uint8_t>(((i / 24) % 2) * 0x0F); break;
+            }
+        }
+        asktest::AskPipeline pipe;
+        pipe.Feed(bytes, 1 + random() % 3000);
+        for (const auto& r : pipe.TakeRecords())
+            EXPECT_LE(r->m_data_length, CMsgData::kMaxDataBytes);
+    }
 }
