@@ -10,7 +10,6 @@
 namespace {
 
 constexpr size_t kWindowSize = 64;
-constexpr size_t kPreBufferSize = 50;
 constexpr double kTicksPerSecond16 = 960000000.0;  // 60 MHz x 16 cycles
 // A carrier sample this close to the base period extends a carrier's span.
 constexpr int64_t kSpanTolerance = 10;
@@ -250,9 +249,12 @@ void CFskDemod::ProcessWindow(int64_t startTick)
 int CFskDemod::Slice(int32_t x, int64_t tick)
 {
     ++m_slice_counter;
-    m_pre_buffer.push_back(x);
-    while (m_pre_buffer.size() > kPreBufferSize)
-        m_pre_buffer.pop_front();
+    if (m_pre_count < m_pre_buffer.size()) {
+        m_pre_buffer[(m_pre_start + m_pre_count++) % m_pre_buffer.size()] = x;
+    } else {
+        m_pre_buffer[m_pre_start] = x;
+        m_pre_start = (m_pre_start + 1) % m_pre_buffer.size();
+    }
 
     const int32_t dH = m_high_dev.Add(x);
     const int32_t dL = m_low_dev.Add(x);
@@ -275,8 +277,11 @@ int CFskDemod::Slice(int32_t x, int64_t tick)
         m_in_burst = 1;
         m_last_low = m_slice_counter;
         m_burst = std::make_shared<TriggerData>();
-        m_burst->m_samples.assign(m_pre_buffer.begin(), m_pre_buffer.end());
-        m_pre_buffer.clear();
+        m_burst->m_samples.reserve(2048);
+        for (size_t i = 0; i < m_pre_count; ++i)
+            m_burst->m_samples.push_back(m_pre_buffer[(m_pre_start + i) % m_pre_buffer.size()]);
+        m_pre_start = 0;
+        m_pre_count = 0;
         m_burst->m_samples.push_back(x);
         return 1;
     }

@@ -5,7 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
+#include <array>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -90,7 +90,10 @@ private:
 
     CMeanDeviation m_high_dev;
     CMeanDeviation m_low_dev;
-    std::deque<int32_t> m_pre_buffer;
+    // The last kPreBufferSize samples sliced, oldest at m_pre_start.
+    std::array<int32_t, 50> m_pre_buffer{};
+    size_t m_pre_start = 0;
+    size_t m_pre_count = 0;
     int64_t m_slice_counter = 0;
     std::shared_ptr<TriggerData> m_burst;
     int m_carrier = 0;
