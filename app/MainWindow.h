@@ -158,7 +158,6 @@ private:
     void StepDac(int range);
     // Hands a level the loops chose to the ASK scope's slider (GUI thread).
     void PostSliderValue(int level);
-    void UpdateAutoDacFlag();
 
     Ui_MainWindow* ui = nullptr;
     QTabWidget* m_tabs = nullptr;
@@ -200,9 +199,6 @@ private:
     bool m_dump_header = false;
 
     std::shared_ptr<ShellServices> m_services;
-    // The ASK scope's "Manual Acting" box as the ASK loop reads it: widgets
-    // are read on the GUI thread only, so the tick copies it here.
-    std::atomic<bool> m_auto_dac{true};
     // Wakes the loops and the tick when the worker stops.
     std::mutex m_wake_mutex;
     std::condition_variable m_wake;

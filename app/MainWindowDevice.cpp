@@ -228,7 +228,6 @@ void MainWindow::DevStart() {
         std::lock_guard<std::mutex> lock(m_tick_mutex);
         m_pending_ticks = 0;
     }
-    UpdateAutoDacFlag();
     if (!IsRunning()) {
         Start();
         m_tick_thread = std::thread(&MainWindow::TickLoop, this);

@@ -59,12 +59,10 @@ void MainWindow::IdleWait(int ms) {
 
 void MainWindow::ResetDataManager() { m_hub->Reset(); }
 
-void MainWindow::UpdateAutoDacFlag() { m_auto_dac = m_ask_scope->IsAutoDac(); }
-
 void MainWindow::PostSliderValue(int level) {
-    // The slider is a widget: the GUI thread sets it, after SetDac went out.
-    QMetaObject::invokeMethod(
-        this, [this, level] { m_ask_scope->SetDacValue(level); }, Qt::QueuedConnection);
+    // After SetDac went out; off the GUI thread the scope posts the value
+    // to its slider.
+    m_ask_scope->SetDacValue(level);
 }
 
 void MainWindow::StepDac(int range) {
@@ -97,7 +95,8 @@ void MainWindow::Run() {
             const int64_t packets = ++m_hub->m_ask_packet_count;
             m_last_packet_ms = now == 0 ? 1 : now;  // 0 means "no packet flowing"
             const uint32_t lastStep = static_cast<uint32_t>(m_hub->m_last_dac_adjust_tick.load());
-            if (m_auto_dac.load() && packets > kDacWarmUpPackets && TickElapsed(lastStep, now) > kDacStepPaceMs) {
+            if (m_ask_scope->IsAutoDac() && packets > kDacWarmUpPackets &&
+                TickElapsed(lastStep, now) > kDacStepPaceMs) {
                 m_hub->m_last_dac_adjust_tick = now;
                 StepDac(outcome.range);
             }
@@ -144,7 +143,6 @@ void MainWindow::TickLoop() {
 
 void MainWindow::TimeOut_slot() {
     if (m_acquiring) {
-        UpdateAutoDacFlag();
         CRealTimeSample sample;
         if (m_tabs->currentIndex() == 0 && m_acquiring) {
             m_hub->TakeEvents(sample.events);
@@ -163,7 +161,7 @@ void MainWindow::TimeOut_slot() {
             m_real->AddSample(sample);
             m_real->Refresh();
             const int64_t monitorMs = m_monitor_clock.elapsed();
-            m_power_monitor->UpdatePower(monitorMs, static_cast<double>(m_hub->GetMaxPower()),
+            m_power_monitor->UpdatePower(monitorMs, m_hub->GetMaxPower(),
                                          m_hub->GetReceivedPowerWatts(), m_hub->GetReceivedPowerPercent(),
                                          static_cast<int64_t>(m_hub->GetReceivedPowerValue()));
             m_charge_monitor->UpdateCharge(monitorMs, static_cast<int64_t>(m_hub->GetReceiverCharge()),

@@ -1,10 +1,7 @@
 #pragma once
 
 // The scope, monitor and serial-number windows the main window drives.
-// Stand-ins until the views library carries the real ones.
-#include "ScopeStandIns.h"
-
-using SampleGui = standin::SampleGui;
-using PercentMonitor = standin::PercentMonitor;
-using ChargeMonitor = standin::ChargeMonitor;
-using QProductTest = standin::QProductTest;
+#include "ChargeMonitor.h"
+#include "PercentMonitor.h"
+#include "QProductTest.h"
+#include "SampleGui.h"
