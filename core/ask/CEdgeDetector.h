@@ -145,7 +145,11 @@ inline void CEdgeDetector::DropOlderThan(int64_t k) {
 }
 
 inline int CEdgeDetector::Step(int v, int64_t x) {
-    m_history.push_back({v, x});
+    // Field by field: building the pair first and copying it whole stalls
+    // the store forwarding on every sample.
+    m_history.emplace_back();
+    m_history.back().value = v;
+    m_history.back().index = x;
     TrackFall(v, x);
     TrackRise(v, x);
 
