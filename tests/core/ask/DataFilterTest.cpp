@@ -238,6 +238,17 @@ TEST(DataFilterTest, OverLongPacketBecomesErrorRecord) {
     }
 }
 
+// The error record of a refused reading is made from the first candidate,
+// unless its first byte is 0: then nothing at all is queued.
+TEST(DataFilterTest, RefusedReadingWithZeroHeaderMakesNoRecord) {
+    std::vector<uint8_t> bytes(50, 0x00);
+    bytes.push_back(siggen::QiChecksum(bytes));  // 51 bytes, header 0x00
+    CDataFilter f;
+    EXPECT_EQ(DecodeBytes(f, bytes), 0);
+    EXPECT_TRUE(Records(f).empty());
+    EXPECT_EQ(f.m_record_count, 0);
+}
+
 // A burst cut short inside a packet must not be completed from the runs of
 // an earlier, longer burst: the decoder reads only the runs it was given.
 TEST(DataFilterTest, ReadsNoRunPastTheBurst) {
