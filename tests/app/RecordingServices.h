@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <vector>
 
 // Answers the main window's boxes and choosers and records what it would have
@@ -20,6 +21,7 @@ public:
 
     void ShowMessage(QWidget*, Box kind, const QString& title, const QString& text) override {
         messages.push_back({kind, title, text});
+        if (onMessage) onMessage();
     }
     bool OpenUrl(const QUrl& url) override {
         urls.push_back(url);
@@ -39,6 +41,8 @@ public:
         return fileAnswer;
     }
 
+    // Called as each box would show, before it is answered.
+    std::function<void()> onMessage;
     std::vector<Message> messages;
     std::vector<QUrl> urls;
     QStringList programs;

@@ -1,0 +1,311 @@
+// The main window against the simulated device over pseudo-terminals: the
+// search, the frames of a connect, the tick's keep-alive, the firmware
+// check, failed searches and closing while connected.
+
+#include "AppParams.h"
+#include "Base64.h"
+#include "FirmwareImage.h"
+#include "LogFile.h"
+#include "MainWindow.h"
+#include "QSerialThread.h"
+#include "RecordingServices.h"
+#include "SimBench.h"
+#include "Ui_MainWindow.h"
+
+#include <QAction>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+std::string LogText() {
+    const std::string path = LogFile::Instance()->Path();
+    return path.empty() ? std::string() : testsupport::ReadFile(QString::fromStdString(path));
+}
+
+uint32_t U32At(const std::string& bytes, size_t offset) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes.at(offset + static_cast<size_t>(i)));
+    return v;
+}
+
+// True when nobody holds the port: it opens (and is closed again).
+bool PortIsFree(const std::string& name) {
+    QSerialThread port;
+    const bool opened = port.Open("\\\\.\\\\" + name, MainWindow::kBaud, 1, false);
+    port.Close();
+    return opened;
+}
+
+struct ActionStates {
+    bool connectEnabled, connectOn, disconnectEnabled, startEnabled, startOn, stopEnabled;
+    bool operator==(const ActionStates& o) const {
+        return connectEnabled == o.connectEnabled && connectOn == o.connectOn &&
+               disconnectEnabled == o.disconnectEnabled && startEnabled == o.startEnabled &&
+               startOn == o.startOn && stopEnabled == o.stopEnabled;
+    }
+};
+
+ActionStates StatesOf(const Ui_MainWindow& ui) {
+    return {ui.actionConnect->isEnabled(), ui.actionConnect->isChecked(), ui.actionDisconnect->isEnabled(),
+            ui.actionStart->isEnabled(),   ui.actionStart->isChecked(),   ui.actionStop->isEnabled()};
+}
+
+const ActionStates kDisconnected{true, false, false, false, false, false};
+const ActionStates kAcquiring{false, true, true, false, true, true};
+
+class DeviceControlTest : public ::testing::Test {
+protected:
+    void Open(SimOptions options = SimOptions()) {
+        bench = std::make_unique<SimBench>(options);
+        ASSERT_TRUE(bench->Started());
+        services = std::make_shared<RecordingServices>();
+        window = std::make_unique<MainWindow>(nullptr, services);
+        ui = window->Form();
+    }
+    void TearDown() override {
+        window.reset();
+        bench.reset();
+    }
+
+    std::unique_ptr<SimBench> bench;
+    std::shared_ptr<RecordingServices> services;
+    std::unique_ptr<MainWindow> window;
+    Ui_MainWindow* ui = nullptr;
+};
+
+TEST_F(DeviceControlTest, ConnectSendsItsFramesThenKeepAliveAndPacketRateEveryTick) {
+    Open();
+    ui->actionConnect->trigger();
+    ASSERT_TRUE(window->IsAcquiring());
+    EXPECT_TRUE(services->messages.empty());
+    EXPECT_EQ("\\\\.\\\\COM3", window->AskPortName());
+    EXPECT_EQ("\\\\.\\\\COM4", window->ControlPortName());
+    EXPECT_EQ("\\\\.\\\\COM5", window->FskPortName());
+    EXPECT_FALSE(window->DumpHeader());
+    EXPECT_TRUE(StatesOf(*ui) == kAcquiring);
+    // The whole record came over, byte for byte.
+    const DeviceInfo device = bench->Device().Info();
+    EXPECT_EQ(0, std::memcmp(device.Bytes(), AppParams::Instance()->m_device_info.Bytes(), DeviceInfo::kSize));
+    EXPECT_EQ("2024.08.04", DeviceInfo::Text(AppParams::Instance()->m_device_info.firmwareBuildDate));
+
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const auto frames = bench->ControlFrames();
+            return std::count(frames.begin(), frames.end(), Bytes({0x08, 0})) >= 2;
+        },
+        3000));
+    const std::vector<Frame> frames = bench->ControlFrames();
+    ASSERT_GE(frames.size(), 7u);
+    EXPECT_EQ(Bytes({0x07, 0}), frames[0]);
+    EXPECT_EQ(Bytes({0x09, 0}), frames[1]);
+    EXPECT_EQ(Bytes({0x07, 0}), frames[2]);
+    EXPECT_EQ(Bytes({0x26, 0}), frames[3]);
+    EXPECT_EQ(Bytes({0x05, 0}), frames[4]);
+    ASSERT_EQ(18u, frames[5].size());
+    EXPECT_EQ(0x24, frames[5][0]);
+    const std::string check = Base64Decode(reinterpret_cast<const char*>(frames[5].data() + 1), 16, nullptr);
+    ASSERT_EQ(12u, check.size());
+    EXPECT_EQ(FirmwareImage::kFlashBase, U32At(check, 0));
+    EXPECT_EQ(FirmwareImage::Carried().Size(), U32At(check, 4));
+    EXPECT_EQ(FirmwareImage::Carried().StoredSum(), U32At(check, 8));
+    EXPECT_EQ(TextFrame(0x29, "pAYAAA=="), frames[6]);  // the saved level 1700
+
+    // Then every tick: keep-alive and packet rate, DAC levels in between.
+    std::vector<Frame> ticks;
+    for (size_t i = 7; i < frames.size(); ++i) {
+        if (frames[i][0] != 0x29) ticks.push_back(frames[i]);
+    }
+    ASSERT_GE(ticks.size(), 3u);
+    for (size_t i = 0; i + 1 < ticks.size(); i += 2) {
+        EXPECT_EQ(Bytes({0x08, 0}), ticks[i]);
+        ASSERT_EQ(3u, ticks[i + 1].size());
+        EXPECT_EQ(0x31, ticks[i + 1][0]);
+        EXPECT_EQ(0, ticks[i + 1][1] % 3);
+        EXPECT_GE(ticks[i + 1][1], 3);
+        EXPECT_LE(ticks[i + 1][1], 30);
+    }
+
+    // Disconnect stops, then says goodbye, and the window is as new.
+    const size_t before = bench->ControlFrames().size();
+    ui->actionDisconnect->trigger();
+    const std::vector<Frame> after = bench->ControlFrames();
+    ASSERT_GE(after.size(), before + 2);
+    EXPECT_EQ(Bytes({0x03, 0}), after.back());
+    EXPECT_EQ(Bytes({0x07, 0}), after[after.size() - 2]);
+    EXPECT_FALSE(window->IsAcquiring());
+    EXPECT_FALSE(window->HasControlPort());
+    EXPECT_FALSE(window->IsRunning());
+    EXPECT_TRUE(StatesOf(*ui) == kDisconnected);
+    for (const char* port : {"COM3", "COM4", "COM5"}) EXPECT_TRUE(PortIsFree(port)) << port;
+}
+
+TEST_F(DeviceControlTest, LockedDacLevelIsNotSentAtStart) {
+    Open();
+    AppParams::Instance()->m_dac_locked = 1;
+    AppParams::Instance()->m_dac_manual = 1;  // no automatic levels either
+    ui->actionConnect->trigger();
+    ASSERT_TRUE(window->IsAcquiring());
+    ASSERT_TRUE(PumpUntil([&] { return FramesFrom(bench->ControlFrames(), Bytes({0x08, 0})).size() > 0; }, 2000));
+    for (const Frame& frame : bench->ControlFrames()) EXPECT_NE(0x29, frame[0]);
+}
+
+TEST_F(DeviceControlTest, ControlNumberAbove900AsksForDumpHeaders) {
+    struct Case {
+        int number;
+        bool dumpHeader;
+    };
+    for (const Case c : {Case{901, true}, Case{900, false}}) {
+        SCOPED_TRACE(c.number);
+        window.reset();
+        bench.reset();
+        SimOptions options;
+        options.controlNumber = c.number;
+        Open(options);
+        window->DevConnect();
+        EXPECT_TRUE(window->IsFound());
+        EXPECT_EQ(c.dumpHeader, window->DumpHeader());
+    }
+}
+
+TEST_F(DeviceControlTest, OtherBuildDateStopsDisconnectsAndThenWarns) {
+    SimOptions options;
+    options.buildDate = "2023.01.01";
+    Open(options);
+    std::vector<Frame> framesAtBox;
+    services->onMessage = [&] { framesAtBox = bench->ControlFrames(); };
+    ui->actionConnect->trigger();
+    ASSERT_TRUE(PumpUntil([&] { return !services->messages.empty(); }, 3000));
+
+    ASSERT_EQ(1u, services->messages.size());
+    EXPECT_EQ(ShellServices::Box::Warning, services->messages[0].kind);
+    EXPECT_EQ("Error", services->messages[0].title);
+    EXPECT_EQ("Fireware is incompatible, Please UpdateFireware under sniffer menu.", services->messages[0].text);
+    ASSERT_GE(framesAtBox.size(), 2u);
+    EXPECT_EQ(Bytes({0x07, 0}), framesAtBox[framesAtBox.size() - 2]);
+    EXPECT_EQ(Bytes({0x03, 0}), framesAtBox.back());
+    EXPECT_FALSE(window->IsAcquiring());
+    EXPECT_FALSE(window->HasControlPort());
+    EXPECT_TRUE(StatesOf(*ui) == kDisconnected);
+}
+
+TEST_F(DeviceControlTest, IncompleteOrGarbledDevicesAreNotFoundAndLeaveNoPortOpen) {
+    struct Case {
+        const char* name;
+        SimFaults faults;
+    };
+    SimFaults missingFsk;
+    missingFsk.missingPort = static_cast<int>(SimPort::Fsk);
+    SimFaults garbled;
+    garbled.garbleReplies = true;
+    for (const Case& c : {Case{"only control and ASK", missingFsk}, Case{"garbled replies", garbled}}) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        bench.reset();
+        SimOptions options;
+        options.faults = c.faults;
+        Open(options);
+        ui->actionConnect->trigger();
+        ASSERT_EQ(1u, services->messages.size());
+        EXPECT_EQ(ShellServices::Box::Critical, services->messages[0].kind);
+        EXPECT_EQ("critical", services->messages[0].title);
+        EXPECT_EQ("Not found Sniffer Device.", services->messages[0].text);
+        EXPECT_FALSE(window->HasControlPort());
+        EXPECT_TRUE(StatesOf(*ui) == kDisconnected);
+        for (const char* port : {"COM3", "COM4"}) EXPECT_TRUE(PortIsFree(port)) << port;
+    }
+}
+
+TEST_F(DeviceControlTest, BootLoaderAnswerAsksForTheFirmwareUpdate) {
+    SimOptions options;
+    options.bootLoader = true;
+    Open(options);
+    ui->actionConnect->trigger();
+    ASSERT_EQ(1u, services->messages.size());
+    EXPECT_EQ(ShellServices::Box::Warning, services->messages[0].kind);
+    EXPECT_EQ("information", services->messages[0].title);
+    EXPECT_EQ("Device is in boot mode, Please UpdateFireware under sniffer menu.", services->messages[0].text);
+    EXPECT_TRUE(window->BootLoaderSeen());
+    EXPECT_FALSE(window->HasControlPort());
+    // Connect keeps the check its trigger gave it.
+    EXPECT_TRUE(ui->actionConnect->isEnabled());
+    EXPECT_TRUE(ui->actionConnect->isChecked());
+    EXPECT_FALSE(ui->actionDisconnect->isEnabled());
+}
+
+TEST_F(DeviceControlTest, ClosingWhileAcquiringStopsAndDisconnectsInOrder) {
+    Open();
+    window->show();
+    ui->actionConnect->trigger();
+    ASSERT_TRUE(window->IsAcquiring());
+    const size_t mark = LogText().size();
+    EXPECT_TRUE(window->close());
+
+    const std::string log = LogText().substr(mark);
+    size_t at = 0;
+    for (int i = 1; i <= 10; ++i) {
+        at = log.find("DevStop " + std::to_string(i) + "\r\n", at);
+        ASSERT_NE(std::string::npos, at) << "DevStop " << i;
+    }
+    for (int i = 1; i <= 6; ++i) {
+        at = log.find("DevDisconnect " + std::to_string(i) + "\r\n", at);
+        ASSERT_NE(std::string::npos, at) << "DevDisconnect " << i;
+    }
+    EXPECT_EQ(Bytes({0x03, 0}), bench->ControlFrames().back());
+    EXPECT_FALSE(window->IsRunning());
+    for (const char* port : {"COM3", "COM4", "COM5"}) EXPECT_TRUE(PortIsFree(port)) << port;
+}
+
+TEST_F(DeviceControlTest, ClosingWhileConnectedButIdleSendsNoDisconnectYetFreesThePorts) {
+    Open();
+    window->show();
+    ui->actionConnect->trigger();
+    ui->actionStop->trigger();
+    ASSERT_FALSE(window->IsAcquiring());
+    EXPECT_TRUE(ui->actionStart->isEnabled());
+    EXPECT_FALSE(ui->actionStop->isEnabled());
+
+    // The firmware update program needs the port: refused while it is open.
+    ui->actionUpdate_Fireware->trigger();
+    ASSERT_EQ(1u, services->messages.size());
+    EXPECT_EQ("Please Disconnect First.", services->messages[0].text);
+    EXPECT_TRUE(services->programs.isEmpty());
+
+    EXPECT_TRUE(window->close());
+    for (const Frame& frame : bench->ControlFrames()) EXPECT_NE(Bytes({0x03, 0}), frame);
+    EXPECT_FALSE(window->IsRunning());
+    EXPECT_FALSE(window->HasControlPort());
+    for (const char* port : {"COM3", "COM4", "COM5"}) EXPECT_TRUE(PortIsFree(port)) << port;
+}
+
+TEST_F(DeviceControlTest, SearchCannotBeReenteredAndACloseDuringItEndsCleanly) {
+    Open();
+    window->show();
+    bool connectEnabled = true, startEnabled = true, updateEnabled = true, searching = false;
+    QTimer::singleShot(100, [&] {
+        searching = window->IsSearching();
+        connectEnabled = ui->actionConnect->isEnabled();
+        startEnabled = ui->actionStart->isEnabled();
+        updateEnabled = ui->actionUpdate_Fireware->isEnabled();
+        window->DevConnect();  // a second search does not start
+        window->close();
+    });
+    window->DevConnect();
+    EXPECT_TRUE(searching);
+    EXPECT_FALSE(connectEnabled);
+    EXPECT_FALSE(startEnabled);
+    EXPECT_FALSE(updateEnabled);
+    EXPECT_FALSE(window->IsFound());
+    EXPECT_FALSE(window->HasControlPort());
+    EXPECT_TRUE(services->messages.empty());
+    ASSERT_TRUE(PumpUntil([&] { return !window->isVisible(); }, 2000));
+    EXPECT_FALSE(window->IsRunning());
+    for (const char* port : {"COM3", "COM4", "COM5"}) EXPECT_TRUE(PortIsFree(port)) << port;
+}
+
+}  // namespace
