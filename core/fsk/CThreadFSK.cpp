@@ -79,7 +79,7 @@ void CThreadFSK::Reset()
 {
     std::lock_guard<std::mutex> lock(m_display_mutex);
     m_display.clear();
-    m_display_counter = 0;
+    m_display_counter.store(0, std::memory_order_relaxed);
 }
 
 void CThreadFSK::ClearQueues()
@@ -143,9 +143,10 @@ void CThreadFSK::OnPacket(std::shared_ptr<TriggerData> /*burst*/)
 void CThreadFSK::FeedSample(uint16_t sample, int64_t tick)
 {
     m_demod.Feed(sample, tick);
-    const int c = m_display_counter++;
+    const int c = m_display_counter.load(std::memory_order_relaxed);
+    m_display_counter.store(c + 1, std::memory_order_relaxed);
     if (c == m_display_divisor) {
-        m_display_counter = 0;
+        m_display_counter.store(0, std::memory_order_relaxed);
         std::lock_guard<std::mutex> lock(m_display_mutex);
         m_display.push_back(sample);
         while (m_display.size() > kDisplayCapacity)

@@ -6,6 +6,7 @@
 #include "MyThread.h"
 #include "TriggerFskCallback.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -96,5 +97,6 @@ private:
     std::mutex m_display_mutex;
     std::deque<uint16_t> m_display;
     int m_display_divisor = 5;
-    int m_display_counter = 0;
+    // Counted on the worker thread, zeroed by Reset on the GUI thread.
+    std::atomic<int> m_display_counter{0};
 };
