@@ -1,0 +1,120 @@
+// Acquisition end to end, offscreen, against the simulated device: samples on
+// the data ports become bursts, packets, events of the data hub, and events
+// in the event file that the display tick's views write; the DAC control
+// settles the simulated amplitude; silence raises one CEP time-out.
+
+#include "../app/RecordingServices.h"
+#include "../app/SimBench.h"
+
+#include "AppParams.h"
+#include "DacModel.h"
+#include "EventCodes.h"
+#include "EventFileReader.h"
+#include "MainWindow.h"
+#include "MsgInfo.h"
+#include "Ui_MainWindow.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+namespace {
+
+// The events written so far to the acquisition's event file.
+std::vector<std::shared_ptr<MsgInfo>> WrittenEvents() {
+    const QDir folder(QString::fromStdString(AppParams::Instance()->m_event_dir));
+    const QStringList files = folder.entryList({"EventWindow_*.sid"}, QDir::Files, QDir::Name);
+    std::vector<std::shared_ptr<MsgInfo>> events;
+    if (!files.isEmpty()) EventFileReader::ReadFile(folder.filePath(files.last()).toStdString(), events);
+    return events;
+}
+
+size_t CountType(const std::vector<std::shared_ptr<MsgInfo>>& events, uint32_t type) {
+    return static_cast<size_t>(
+        std::count_if(events.begin(), events.end(), [type](const auto& e) { return e->type == type; }));
+}
+
+class AcquisitionTest : public ::testing::Test {
+protected:
+    void Connect(SimOptions options) {
+        bench = std::make_unique<SimBench>(options);
+        ASSERT_TRUE(bench->Started());
+        services = std::make_shared<RecordingServices>();
+        window = std::make_unique<MainWindow>(nullptr, services);
+        window->Form()->actionConnect->trigger();
+        ASSERT_TRUE(window->IsAcquiring());
+    }
+    void TearDown() override {
+        window.reset();
+        bench.reset();
+    }
+
+    std::unique_ptr<SimBench> bench;
+    std::shared_ptr<RecordingServices> services;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(AcquisitionTest, DefaultSessionBecomesEventsAndTheDacSettlesTheAmplitude) {
+    SimOptions options;
+    options.speed = 4;  // one pass of the session in about six seconds
+    Connect(options);
+
+    // Receiver packets of every Qi phase reach the event file through the tick.
+    const std::set<uint32_t> wanted = {0x01, 0x71, 0x51, 0x03};
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const auto events = WrittenEvents();
+            return std::all_of(wanted.begin(), wanted.end(),
+                               [&](uint32_t type) { return CountType(events, type) > 0; });
+        },
+        15000));
+
+    // The DAC control steps the level until the simulated amplitude range
+    // lies within 2800..3200; the window and the device agree on the level.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const int range = AskRangeForDac(bench->Device().DacLevel());
+            return range >= 2800 && range <= 3200;
+        },
+        15000))
+        << "device level " << bench->Device().DacLevel();
+    ASSERT_TRUE(PumpUntil([&] { return window->DacLevel() == bench->Device().DacLevel(); }, 2000));
+    EXPECT_TRUE(services->messages.empty());
+}
+
+TEST_F(AcquisitionTest, SilenceAfterPacketsRaisesOneCepTimeoutAndResendsTheSavedLevel) {
+    const QString scenario = testsupport::HomeDir() + "/silence.json";
+    {
+        QFile file(scenario);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"loop": false, "steps": [
+            {"op": "carrier", "ms": 50, "hz": 145000},
+            {"op": "ask", "header": 1, "message": [120]},
+            {"op": "repeat", "count": 6, "steps": [
+                {"op": "gap", "ms": 150}, {"op": "ask", "header": 3, "message": [0]}]},
+            {"op": "off", "ms": 20000}]})");
+    }
+    SimOptions options;
+    options.scenarioPath = scenario.toStdString();
+    Connect(options);
+
+    ASSERT_TRUE(PumpUntil([&] { return CountType(WrittenEvents(), EventType::CepTimeout) > 0; }, 12000));
+    // Not repeated while no further packet arrives.
+    QTest::qWait(1500);
+    const auto events = WrittenEvents();
+    EXPECT_EQ(1u, CountType(events, EventType::CepTimeout));
+    EXPECT_GT(CountType(events, 0x03), 0u);
+
+    const std::vector<Frame> frames = bench->ControlFrames();
+    const auto saved = TextFrame(0x29, "pAYAAA==");  // 1700, the saved level
+    EXPECT_GE(std::count(frames.begin(), frames.end(), saved), 2);  // at start and after the time-out
+    EXPECT_EQ(1700, window->DacLevel());
+}
+
+}  // namespace
