@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine, builds the programs and runs Vuvaziv against the
 # simulated sniffer device (three pseudo-terminals linked as COM ports).
+# Arguments go to the simulated device (see `sniffer-sim --help`), e.g.
+#   bash scripts/run.sh --speed 2 --scenario my-session.json
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -11,7 +13,8 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSNIFFER_BUIL
 cmake --build "$build" -j"$(nproc)"
 
 bin="$build/bin"
-if [ ! -x "$bin/sniffer-sim" ] || [ ! -x "$bin/Vuvaziv" ]; then
+if [ ! -x "$bin/sniffer-sim" ] || [ ! -x echo "Vuvaziv: choose Sniffer > Connect to find the simulated device and start acquiring."
+"$bin/Vuvaziv" ]; then
   echo "Built. The simulated device (sniffer-sim) and Vuvaziv are not part of this build yet;"
   echo "this command will start the simulator and then Vuvaziv against it."
   exit 0
@@ -21,7 +24,7 @@ ports="$(mktemp -d)"
 export SNIFFER_PORT_DIR="$ports"
 # The simulated device takes the build's test firmware image; a real one would not.
 export SNIFFER_ALLOW_TEST_FIRMWARE=1
-"$bin/sniffer-sim" --port-dir "$ports" &
+"$bin/sniffer-sim" --port-dir "$ports" "$@" &
 sim=$!
 trap 'kill $sim 2>/dev/null; wait $sim 2>/dev/null; rm -rf "$ports"' EXIT
 for _ in $(seq 50); do [ -e "$ports/ready" ] && break; sleep 0.1; done
@@ -29,4 +32,5 @@ if [ ! -e "$ports/ready" ]; then
   echo "the simulated device did not come up" >&2
   exit 1
 fi
+echo "Vuvaziv: choose Sniffer > Connect to find the simulated device and start acquiring."
 "$bin/Vuvaziv"
