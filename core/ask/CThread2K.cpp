@@ -12,9 +12,6 @@
 namespace {
 
 constexpr int kIdleSleepMs = 5;
-constexpr char kMakerName[] = "Vedeze";
-constexpr size_t kMakerField = 8;
-constexpr size_t kTimeField = 32;
 
 }  // namespace
 
@@ -32,7 +29,7 @@ bool CThread2K::Open(const std::string& portName, bool dumpHeader, int baud, int
     Stop();
     m_sample_index = 0;
     if (AppParams::Instance()->m_ask_capture_data != 0)
-        OpenDump(dumpHeader);
+        m_dump.Open(".2k.bin", dumpHeader);
     m_display_divisor = 5;
     m_display_counter = 0;
 
@@ -54,7 +51,7 @@ bool CThread2K::Close() {
         m_reader.reset();
     }
     Reset();
-    CloseDump();
+    m_dump.Close();
     return true;
 }
 
@@ -73,34 +70,10 @@ std::vector<uint16_t> CThread2K::TakeDisplaySamples() {
     return out;
 }
 
-void CThread2K::OpenDump(bool header) {
-    CloseDump();
-    const std::string path = AppParams::Instance()->m_data_dir + CUtil::FileTimeString() + ".2k.bin";
-    m_dump = std::fopen(path.c_str(), "wb");
-    if (!m_dump || !header)
-        return;
-    char head[kDumpHeaderSize] = {};
-    std::memcpy(head, kMakerName, sizeof(kMakerName) - 1);
-    const std::string when = CUtil::DateTimeString();
-    std::memcpy(head + kMakerField, when.data(), std::min(when.size(), kTimeField - 1));
-    std::fwrite(head, 1, sizeof(head), m_dump);
-    std::fflush(m_dump);
-}
-
-void CThread2K::CloseDump() {
-    if (m_dump) {
-        std::fclose(m_dump);
-        m_dump = nullptr;
-    }
-}
-
 size_t CThread2K::Consume(const uint8_t* bytes, size_t size) {
     if (size == 0)
         return 0;
-    if (m_dump) {
-        std::fwrite(bytes, 1, size, m_dump);
-        std::fflush(m_dump);
-    }
+    m_dump.Write(bytes, size);
     m_block_samples.clear();
     const size_t words = m_parser.Feed(bytes, size, m_block_samples);
     const size_t count = m_block_samples.size();

@@ -2,6 +2,7 @@
 
 #include "CTriggerCollector.h"
 #include "MyThread.h"
+#include "RawDump.h"
 #include "SampleBlockParser.h"
 
 #include <cstdint>
@@ -26,7 +27,7 @@ public:
     // Samples between 25 us apart; stream indexes count from the open.
     static constexpr int64_t kMicrosecondsPerSample = 25;
     static constexpr size_t kDisplayCapacity = 3000;
-    static constexpr size_t kDumpHeaderSize = 40;
+    static constexpr size_t kDumpHeaderSize = RawDump::kHeaderSize;
 
     CThread2K();
     ~CThread2K() override;
@@ -60,11 +61,9 @@ protected:
     void Run() override;
 
 private:
-    void OpenDump(bool header);
-    void CloseDump();
 
     std::unique_ptr<QSerialThread> m_reader;
-    std::FILE* m_dump = nullptr;
+    RawDump m_dump;
 
     std::mutex m_display_mutex;
     std::deque<uint16_t> m_display;

@@ -11,9 +11,6 @@
 #include <thread>
 
 namespace {
-constexpr char kMakerName[] = "Vedeze";
-constexpr size_t kMakerField = 8;
-constexpr size_t kTimeField = 32;
 constexpr int kIdleSleepMs = 10;
 }  // namespace
 
@@ -30,7 +27,7 @@ CThreadFSK::~CThreadFSK()
         m_reader->Close();
         m_reader.reset();
     }
-    CloseDump();
+    m_dump.Close();
 }
 
 bool CThreadFSK::Open(const std::string& portName, bool dumpHeader, int baud, int framingMode)
@@ -43,7 +40,7 @@ bool CThreadFSK::Open(const std::string& portName, bool dumpHeader, int baud, in
     // members it reads are replaced.
     Stop();
     if (AppParams::Instance()->m_fsk_capture_data)
-        OpenDump(dumpHeader);
+        m_dump.Open(".fsk.bin", dumpHeader);
 
     auto reader = std::make_unique<QSerialThread>();
     const bool opened = reader->Open(portName, baud, framingMode, true);
@@ -68,7 +65,7 @@ bool CThreadFSK::Close()
         m_reader->Close();
         m_reader.reset();
     }
-    CloseDump();
+    m_dump.Close();
     Reset();
     ClearQueues();
     m_demod.Reset();
@@ -156,10 +153,7 @@ void CThreadFSK::FeedSample(uint16_t sample, int64_t tick)
 
 size_t CThreadFSK::Consume(const uint8_t* bytes, size_t size)
 {
-    if (m_dump && size > 0) {
-        std::fwrite(bytes, 1, size, m_dump);
-        std::fflush(m_dump);
-    }
+    m_dump.Write(bytes, size);
     auto sink = [this](uint16_t s, int64_t t) { FeedSample(s, t); };
     size_t i = 0;
     size_t words = 0;
@@ -194,26 +188,3 @@ void CThreadFSK::Run()
     }
 }
 
-void CThreadFSK::OpenDump(bool header)
-{
-    CloseDump();
-    const std::string path =
-        AppParams::Instance()->m_data_dir + CUtil::FileTimeString() + ".fsk.bin";
-    m_dump = std::fopen(path.c_str(), "wb");
-    if (!m_dump || !header)
-        return;
-    char head[kDumpHeaderSize] = {};
-    std::memcpy(head, kMakerName, sizeof(kMakerName) - 1);
-    const std::string when = CUtil::DateTimeString();
-    std::memcpy(head + kMakerField, when.data(), std::min(when.size(), kTimeField - 1));
-    std::fwrite(head, 1, sizeof(head), m_dump);
-    std::fflush(m_dump);
-}
-
-void CThreadFSK::CloseDump()
-{
-    if (m_dump) {
-        std::fclose(m_dump);
-        m_dump = nullptr;
-    }
-}

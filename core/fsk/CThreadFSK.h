@@ -4,6 +4,7 @@
 #include "DigitalPingInfo.h"
 #include "FskBlockParser.h"
 #include "MyThread.h"
+#include "RawDump.h"
 #include "TriggerFskCallback.h"
 
 #include <atomic>
@@ -31,7 +32,7 @@ struct TriggerData;
 class CThreadFSK : public MyThread, public TriggerFskCallback {
 public:
     static constexpr size_t kDisplayCapacity = 3000;
-    static constexpr size_t kDumpHeaderSize = 40;
+    static constexpr size_t kDumpHeaderSize = RawDump::kHeaderSize;
     // Carrier intervals of this length (microseconds, inclusive) are pings.
     static constexpr int64_t kMinPingUs = 50000;
     static constexpr int64_t kMaxPingUs = 200000;
@@ -79,13 +80,11 @@ protected:
     void Run() override;
 
 private:
-    void OpenDump(bool header);
-    void CloseDump();
     void ClearQueues();
     void FeedSample(uint16_t sample, int64_t tick);
 
     std::unique_ptr<QSerialThread> m_reader;
-    std::FILE* m_dump = nullptr;
+    RawDump m_dump;
     CFskDemod m_demod;
     FskBlockParser m_parser;
     int m_odd_byte = -1;  // a byte of a split word, -1 for none
