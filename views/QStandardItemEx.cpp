@@ -11,14 +11,26 @@ QStandardItemEx* QStandardItemEx::ParentEx() const {
     return static_cast<QStandardItemEx*>(parent());
 }
 
+const MsgInfo& QStandardItemEx::Record() const {
+    static const MsgInfo empty;
+    if (m_shared) return *m_shared;
+    return m_own ? *m_own : empty;
+}
+
+MsgInfo& QStandardItemEx::OwnRecord() {
+    if (!m_own) m_own = std::make_unique<MsgInfo>();
+    return *m_own;
+}
+
 void QStandardItemEx::AddToGroup(const MsgInfo& r) {
-    EventGroup& g = m_own.eventG;
+    MsgInfo& own = OwnRecord();
+    EventGroup& g = own.eventG;
     if (g.FirstEventNumber == 0) g.FirstEventNumber = r.eventG.FirstEventNumber;
     g.lastEventNumber = r.eventG.lastEventNumber;
     g.eventCount += r.eventG.eventCount;
     g.failureCount += r.eventG.failureCount;
     g.warningCount += r.eventG.warningCount;
-    EventTimings& t = m_own.timings;
+    EventTimings& t = own.timings;
     if (t.startTime == 0) {
         t.startTime = r.timing.startTime;
         t.startTimeStamp = r.timing.startTimeStamp;

@@ -23,9 +23,10 @@ public:
 
     // The record the row stands for: the shared event of a leaf, the row's
     // own record otherwise.
-    const MsgInfo& Record() const { return m_shared ? *m_shared : m_own; }
-    // The row's own record (start, stop, error and group rows fill it).
-    MsgInfo& OwnRecord() { return m_own; }
+    const MsgInfo& Record() const;
+    // The row's own record (start, stop, error and group rows fill it),
+    // made on first use: leaves, the bulk of the tree, never need one.
+    MsgInfo& OwnRecord();
     // Makes the row show a shared event.
     void ShareRecord(std::shared_ptr<const MsgInfo> record) { m_shared = std::move(record); }
     const std::shared_ptr<const MsgInfo>& SharedRecord() const { return m_shared; }
@@ -49,7 +50,7 @@ private:
 
     int m_mode;
     std::shared_ptr<const MsgInfo> m_shared;
-    MsgInfo m_own;
+    std::unique_ptr<MsgInfo> m_own;
     int m_run_count = 0;
     std::shared_ptr<const MsgInfo> m_run_min;
     std::shared_ptr<const MsgInfo> m_run_max;
