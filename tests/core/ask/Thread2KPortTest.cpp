@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <regex>
+#include <QRegularExpression>
 #include <thread>
 
 namespace {
@@ -90,15 +90,17 @@ TEST(Thread2KPortTest, BurstsAndDump) {
 
         const QStringList dumps = QDir(dir.path()).entryList({"*.2k.bin"}, QDir::Files);
         ASSERT_EQ(dumps.size(), 1);
-        EXPECT_TRUE(std::regex_match(dumps[0].toStdString(),
-                                     std::regex(R"(\d{4}_\d\d_\d\d \d\d_\d\d_\d\d\.2k\.bin)")));
+        EXPECT_TRUE(QRegularExpression(R"(^\d{4}_\d\d_\d\d \d\d_\d\d_\d\d\.2k\.bin$)").match(dumps[0]).hasMatch())
+            << dumps[0].toStdString();
         const std::string dump = testsupport::ReadFile(dir.path() + "/" + dumps[0]);
         if (header) {
             ASSERT_EQ(dump.size(), 40 + sent.size());
             EXPECT_EQ(dump.substr(0, 8), std::string("Vedeze\0\0", 8));
             const std::string when = dump.substr(8, 32);
             const std::string text = when.substr(0, when.find('\0'));
-            EXPECT_TRUE(std::regex_match(text, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)"))) << text;
+            EXPECT_TRUE(QRegularExpression(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$)")
+                            .match(QString::fromStdString(text)).hasMatch())
+                << text;
             EXPECT_EQ(when.find_first_not_of('\0', text.size()), std::string::npos);
             EXPECT_EQ(dump.substr(40), sent);
         } else {
