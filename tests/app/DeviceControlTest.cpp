@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cstring>
 #include <memory>
 
@@ -269,6 +271,15 @@ TEST_F(DeviceControlTest, ClosingWhileConnectedButIdleSendsNoDisconnectYetFreesT
     ASSERT_FALSE(window->IsAcquiring());
     EXPECT_TRUE(ui->actionStart->isEnabled());
     EXPECT_FALSE(ui->actionStop->isEnabled());
+    EXPECT_FALSE(window->IsRunning());
+
+    // Start again: the loops and the tick come back.
+    ui->actionStart->trigger();
+    ASSERT_TRUE(window->IsAcquiring());
+    EXPECT_TRUE(window->IsRunning());
+    const size_t mark = bench->ControlFrames().size();
+    ASSERT_TRUE(PumpUntil([&] { return bench->ControlFrames().size() > mark + 2; }, 2000));
+    ui->actionStop->trigger();
 
     // The firmware update program needs the port: refused while it is open.
     ui->actionUpdate_Fireware->trigger();
@@ -281,6 +292,42 @@ TEST_F(DeviceControlTest, ClosingWhileConnectedButIdleSendsNoDisconnectYetFreesT
     EXPECT_FALSE(window->IsRunning());
     EXPECT_FALSE(window->HasControlPort());
     for (const char* port : {"COM3", "COM4", "COM5"}) EXPECT_TRUE(PortIsFree(port)) << port;
+}
+
+TEST_F(DeviceControlTest, UnacknowledgedStartStaysConnectedAndIdle) {
+    SimOptions options;
+    options.faults.noReply.insert(0x05);
+    Open(options);
+    ui->actionConnect->trigger();
+    EXPECT_TRUE(window->IsFound());
+    EXPECT_FALSE(window->IsAcquiring());
+    EXPECT_TRUE(window->IsRunning());  // the loops and the tick idle
+    EXPECT_TRUE(StatesOf(*ui) == (ActionStates{false, true, true, true, false, false}));
+    // Idle ticks send nothing.
+    const size_t mark = bench->ControlFrames().size();
+    QTest::qWait(1200);
+    EXPECT_EQ(mark, bench->ControlFrames().size());
+    ui->actionDisconnect->trigger();
+    EXPECT_FALSE(window->IsRunning());
+    EXPECT_TRUE(StatesOf(*ui) == kDisconnected);
+}
+
+TEST_F(DeviceControlTest, StalledGuiGetsOneTickNotABacklog) {
+    Open();
+    ui->actionConnect->trigger();
+    ASSERT_TRUE(window->IsAcquiring());
+    ASSERT_TRUE(PumpUntil([&] { return FramesFrom(bench->ControlFrames(), Bytes({0x08, 0})).size() > 0; }, 2000));
+    // Four tick periods without an event loop, then one pass of it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+    const auto keepAlives = [&] {
+        const auto frames = bench->ControlFrames();
+        return std::count(frames.begin(), frames.end(), Bytes({0x08, 0}));
+    };
+    const auto before = keepAlives();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(PumpUntil([&] { return keepAlives() > before; }, 1000));
+    QTest::qWait(100);  // less than a tick period
+    EXPECT_EQ(before + 1, keepAlives());
 }
 
 TEST_F(DeviceControlTest, SearchCannotBeReenteredAndACloseDuringItEndsCleanly) {

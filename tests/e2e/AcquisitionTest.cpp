@@ -88,22 +88,26 @@ TEST_F(AcquisitionTest, DefaultSessionBecomesEventsAndTheDacSettlesTheAmplitude)
     EXPECT_TRUE(services->messages.empty());
 }
 
-TEST_F(AcquisitionTest, SilenceAfterPacketsRaisesOneCepTimeoutAndResendsTheSavedLevel) {
+// A few receiver packets, then a long silence.
+SimOptions SilenceScenario() {
     const QString scenario = testsupport::HomeDir() + "/silence.json";
-    {
-        QFile file(scenario);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(R"({"loop": false, "steps": [
-            {"op": "carrier", "ms": 50, "hz": 145000},
-            {"op": "ask", "header": 1, "message": [120]},
-            {"op": "repeat", "count": 6, "steps": [
-                {"op": "gap", "ms": 150}, {"op": "ask", "header": 3, "message": [0]}]},
-            {"op": "off", "ms": 20000}]})");
-    }
+    QFile file(scenario);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"loop": false, "steps": [
+        {"op": "carrier", "ms": 50, "hz": 145000},
+        {"op": "ask", "header": 1, "message": [120]},
+        {"op": "repeat", "count": 6, "steps": [
+            {"op": "gap", "ms": 150}, {"op": "ask", "header": 3, "message": [0]}]},
+        {"op": "off", "ms": 20000}]})");
     SimOptions options;
     options.scenarioPath = scenario.toStdString();
-    Connect(options);
+    return options;
+}
 
+const Frame kSavedLevel = TextFrame(0x29, "pAYAAA==");  // 1700, the saved level
+
+TEST_F(AcquisitionTest, SilenceAfterPacketsRaisesOneCepTimeoutAndResendsTheSavedLevel) {
+    Connect(SilenceScenario());
     ASSERT_TRUE(PumpUntil([&] { return CountType(WrittenEvents(), EventType::CepTimeout) > 0; }, 12000));
     // Not repeated while no further packet arrives.
     QTest::qWait(1500);
@@ -112,9 +116,25 @@ TEST_F(AcquisitionTest, SilenceAfterPacketsRaisesOneCepTimeoutAndResendsTheSaved
     EXPECT_GT(CountType(events, 0x03), 0u);
 
     const std::vector<Frame> frames = bench->ControlFrames();
-    const auto saved = TextFrame(0x29, "pAYAAA==");  // 1700, the saved level
-    EXPECT_GE(std::count(frames.begin(), frames.end(), saved), 2);  // at start and after the time-out
+    EXPECT_GE(std::count(frames.begin(), frames.end(), kSavedLevel), 2);  // at start and after the time-out
     EXPECT_EQ(1700, window->DacLevel());
+}
+
+TEST_F(AcquisitionTest, ManualDacControlSendsNoLevelFromTheLoops) {
+    bench = std::make_unique<SimBench>(SilenceScenario());
+    ASSERT_TRUE(bench->Started());
+    services = std::make_shared<RecordingServices>();
+    window = std::make_unique<MainWindow>(nullptr, services);
+    AppParams::Instance()->m_dac_manual = 1;
+    window->Form()->actionConnect->trigger();
+    ASSERT_TRUE(window->IsAcquiring());
+
+    ASSERT_TRUE(PumpUntil([&] { return CountType(WrittenEvents(), EventType::CepTimeout) > 0; }, 12000));
+    // Only the start sends the saved level; neither the DAC steps nor the
+    // time-out send one.
+    const std::vector<Frame> frames = bench->ControlFrames();
+    EXPECT_EQ(1, std::count_if(frames.begin(), frames.end(), [](const Frame& f) { return f[0] == 0x29; }));
+    EXPECT_EQ(1, std::count(frames.begin(), frames.end(), kSavedLevel));
 }
 
 }  // namespace
