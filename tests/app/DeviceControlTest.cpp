@@ -223,6 +223,32 @@ TEST_F(DeviceControlTest, IncompleteOrGarbledDevicesAreNotFoundAndLeaveNoPortOpe
     }
 }
 
+TEST_F(DeviceControlTest, SecondControlPortReplacesTheFirst) {
+    SimOptions options;
+    options.comNumbers[0] = 3;
+    options.comNumbers[1] = 2;
+    options.comNumbers[2] = 4;
+    Open(options);
+    // Another device whose control port comes first in the search and whose
+    // data ports come after the first device's.
+    SimOptions otherOptions;
+    otherOptions.portDir = bench->PortDir();
+    otherOptions.comNumbers[0] = 20;
+    otherOptions.comNumbers[1] = 1;
+    otherOptions.comNumbers[2] = 21;
+    SimDevice other(otherOptions);
+    std::string error;
+    ASSERT_TRUE(other.Start(&error)) << error;
+
+    window->DevConnect();
+    ASSERT_TRUE(window->IsAcquiring());
+    EXPECT_EQ("\\\\.\\\\COM2", window->ControlPortName());
+    EXPECT_TRUE(PortIsFree("COM1"));
+    EXPECT_FALSE(PortIsFree("COM2"));
+    window.reset();
+    other.Stop();
+}
+
 TEST_F(DeviceControlTest, BootLoaderAnswerAsksForTheFirmwareUpdate) {
     SimOptions options;
     options.bootLoader = true;

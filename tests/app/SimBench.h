@@ -53,6 +53,7 @@ public:
     }
 
     SimDevice& Device() { return *m_device; }
+    std::string PortDir() const { return m_ports.path().toStdString(); }
     bool Started() const { return m_started; }
 
     // Every frame the device's control port received, in order.
