@@ -5,27 +5,7 @@
 #include "MsgInfo.h"
 #include "QWindowReal.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QFileDialog>
-#include <QMessageBox>
-
-namespace {
-
-QString Tr(const char* text) { return QCoreApplication::translate("MainWindow", text); }
-
-}  // namespace
-
-CaptureReview::OpenResult CaptureReview::OpenEventFile(QWidget* parent, const QString& folder, Events& loaded) {
-    const QString path =
-        QFileDialog::getOpenFileName(parent, Tr("Open Sniffer File"), folder, Tr("Sniffer Files (*.sid)"));
-    if (path.isEmpty()) return OpenResult::Cancelled;
-    if (!ReadEventFile(path, loaded)) {
-        QMessageBox::warning(parent, Tr("Waring"), Tr("Can't open file."), QMessageBox::Yes);
-        return OpenResult::Unreadable;
-    }
-    return OpenResult::Loaded;
-}
 
 bool CaptureReview::ReadEventFile(const QString& path, Events& loaded) {
     Events events;

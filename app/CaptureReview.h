@@ -6,24 +6,15 @@
 #include <vector>
 
 class MsgInfo;
-class QWidget;
 class QWindowReal;
 
-// Reviewing a saved event file ("*.sid"): choose it, read it into numbered
-// events, replay them into the real-time window as one acquisition. The
-// caller (the main window's "Open" action) keeps the loaded events and the
-// review flag and refuses while acquiring. GUI thread only.
+// Reviewing a saved event file ("*.sid"): read it into numbered events and
+// replay them into the real-time window as one acquisition. The caller (the
+// main window's "Open" action) chooses the file, keeps the loaded events and
+// the review flag and refuses while acquiring. GUI thread only.
 class CaptureReview {
 public:
     using Events = std::vector<std::shared_ptr<MsgInfo>>;
-
-    enum class OpenResult { Cancelled, Unreadable, Loaded };
-
-    // The open-file dialog "Open Sniffer File" (filter "Sniffer Files
-    // (*.sid)") starting in folder, then the file read into loaded (replacing
-    // what it held). An unreadable file gives the warning "Can't open file."
-    // and leaves loaded alone.
-    static OpenResult OpenEventFile(QWidget* parent, const QString& folder, Events& loaded);
 
     // The file's records as events numbered 1, 2, 3 ... in file order; a
     // record that does not parse is an empty numbered event. False when the

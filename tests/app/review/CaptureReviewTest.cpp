@@ -6,18 +6,12 @@
 #include "QWindowReal.h"
 #include "TestSupport.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
-#include <QMessageBox>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace {
 
@@ -29,21 +23,6 @@ std::string Record(const QString& text, uint32_t type) {
     event.SetEventNumber(77);  // the file's own numbers are not kept
     return event.ToJson();
 }
-
-// Handles each modal dialog that opens while it lives with `answer`.
-class ModalAnswer {
-public:
-    explicit ModalAnswer(std::function<void(QWidget*)> answer) : m_answer(std::move(answer)) {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (QWidget* modal = QApplication::activeModalWidget()) m_answer(modal);
-        });
-        m_timer.start(5);
-    }
-
-private:
-    std::function<void(QWidget*)> m_answer;
-    QTimer m_timer;
-};
 
 class CaptureReviewTest : public ::testing::Test {
 protected:
@@ -151,53 +130,14 @@ TEST_F(CaptureReviewTest, EmptyAndCorruptFilesReplayWhatTheyHold) {
     }
 }
 
-TEST_F(CaptureReviewTest, OpenEventFileAnswersTheDialogAndRefusesAnUnreadableFile) {
-    CaptureReview::Events kept(2);
-    EXPECT_FALSE(CaptureReview::ReadEventFile(m_connection, kept)) << "a folder";
-    EXPECT_FALSE(CaptureReview::ReadEventFile(m_dir.filePath("missing.sid"), kept));
-    EXPECT_EQ(kept.size(), 2u);
-
-    const QString good = Write("one.sid", Record("one", 0x51) + '\0');
-    struct Case {
-        const char* name;
-        QString path;  // empty: cancel the dialog
-        CaptureReview::OpenResult result;
-        QString box;
-        size_t loaded;
-    };
-    const Case cases[] = {
-        {"readable", good, CaptureReview::OpenResult::Loaded, QString(), 1},
-        // Opens, but its first read fails, even for root.
-        {"unreadable", "/proc/self/mem", CaptureReview::OpenResult::Unreadable, "Waring|Can't open file.", 9},
-        {"cancelled", QString(), CaptureReview::OpenResult::Cancelled, QString(), 9},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QStringList boxes;
-        QString title, filter, folder;
-        ModalAnswer answer([&](QWidget* modal) {
-            if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-                title = dialog->windowTitle();
-                filter = dialog->nameFilters().join(";");
-                folder = dialog->directory().absolutePath();
-                if (c.path.isEmpty()) {
-                    dialog->reject();
-                } else {
-                    dialog->selectFile(c.path);
-                    static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, protected there
-                }
-            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                boxes << box->windowTitle() + "|" + box->text();
-                box->done(QMessageBox::Yes);
-            }
-        });
-        CaptureReview::Events loaded(9);
-        EXPECT_EQ(CaptureReview::OpenEventFile(nullptr, m_dir.path(), loaded), c.result);
-        EXPECT_EQ(title, "Open Sniffer File");
-        EXPECT_EQ(filter, "Sniffer Files (*.sid)");
-        EXPECT_EQ(folder, QDir(m_dir.path()).absolutePath());
-        EXPECT_EQ(boxes, c.box.isEmpty() ? QStringList() : QStringList{c.box});
-        EXPECT_EQ(loaded.size(), c.loaded);
+TEST_F(CaptureReviewTest, AnUnreadableFileIsRefusedAndKeepsWhatWasLoaded) {
+    // A folder and /proc/self/mem open but fail at their first read (even
+    // for root); a missing file does not open.
+    for (const QString& path : {m_connection, QStringLiteral("/proc/self/mem"), m_dir.filePath("missing.sid")}) {
+        SCOPED_TRACE(path.toStdString());
+        CaptureReview::Events kept(2);
+        EXPECT_FALSE(CaptureReview::ReadEventFile(path, kept));
+        EXPECT_EQ(kept.size(), 2u);
     }
 }
 
