@@ -200,6 +200,10 @@ void MainWindow::EnsureFolder(const std::string& path) {
 void MainWindow::DevStart() {
     AppParams* params = AppParams::Instance();
     params->m_detected_polarity = 0;
+    // A review since the last start closed the connection's capture files and
+    // left the flag that skips the firmware check and the control replies.
+    const bool reviewed = m_review != 0;
+    m_review = 0;
 
     const uint32_t started = TickCount();
     WriteCommand(CommandByte(DeviceCommand::StartCapture));
@@ -238,6 +242,7 @@ void MainWindow::DevStart() {
     m_charge_monitor->Reset();
     m_monitor_clock.restart();
     m_real->Clear();
+    if (reviewed) m_real->StartAcquisition();
 
     if (!params->m_dac_locked) {
         const int level = params->m_dac_value.load();
