@@ -163,7 +163,7 @@ void MainWindow::actionBtns(QAction* action) {
     // The search's nested event loop must not start another exchange on the
     // ports (the actions are disabled meanwhile; a shortcut is refused here).
     if (m_searching && (text == "Connect" || text == "Disconnect" || text == "Start" || text == "Stop" ||
-                        text == "UpdateFireware" || text == "Exit")) {
+                        text == "UpdateFireware")) {
         return;
     }
 

@@ -86,6 +86,11 @@ TEST_F(AcquisitionTest, DefaultSessionBecomesEventsAndTheDacSettlesTheAmplitude)
         << "device level " << bench->Device().DacLevel();
     ASSERT_TRUE(PumpUntil([&] { return window->DacLevel() == bench->Device().DacLevel(); }, 2000));
     EXPECT_TRUE(services->messages.empty());
+
+    // The tick told the device how many bursts yielded a packet.
+    const std::vector<Frame> frames = bench->ControlFrames();
+    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(),
+                            [](const Frame& f) { return f.size() == 3 && f[0] == 0x31 && f[1] > 3; }));
 }
 
 // A few receiver packets, then a long silence.
