@@ -190,8 +190,11 @@ void WriteDump(int fd, int signal, const siginfo_t* info, long pid, long tid) {
     Text head;
     head.Add("signal ").AddNumber(signal).Add(" (").Add(SignalName(signal)).Add(")");
     if (info != nullptr) {
-        head.Add(" code ").AddNumber(info->si_code).Add(" address ");
-        head.AddHex(reinterpret_cast<unsigned long long>(info->si_addr));
+        head.Add(" code ").AddNumber(info->si_code);
+        // Only a fault raised by the kernel has an address; a sent signal
+        // carries the sender there.
+        if (info->si_code > 0) head.Add(" address ").AddHex(reinterpret_cast<unsigned long long>(info->si_addr));
+        else head.Add(" from pid ").AddNumber(info->si_pid);
     }
     head.Add("\npid ").AddNumber(pid).Add(" tid ").AddNumber(tid).Add("\n\nbacktrace:\n");
     WriteText(fd, head);
