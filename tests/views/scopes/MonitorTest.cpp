@@ -166,9 +166,15 @@ TEST_F(PercentMonitorTest, ChartShowsOnePointPerLineWhileVisible) {
 }
 
 TEST_F(PercentMonitorTest, NoDataFolderWritesNoFileButStillPlots) {
-    params->m_data_dir = dataDir + "missing/";
+    params->m_data_dir.clear();  // never into the working folder
+    const QStringList before = QDir::current().entryList({"*.Percent.txt"}, QDir::Files);
     PercentMonitor m(nullptr);
     m.show();
+    m.UpdatePower(0, 0, 0.5, 0, 0);
+    EXPECT_EQ(QDir::current().entryList({"*.Percent.txt"}, QDir::Files), before);
+    m.Reset();
+
+    params->m_data_dir = dataDir + "missing/";
     m.UpdatePower(500, 0, 1, 0, 0);
     QDir().mkpath(QString::fromStdString(params->m_data_dir));
     m.UpdatePower(1500, 0, 2, 0, 0);  // the next pass tries again
