@@ -85,7 +85,8 @@ void QSerialThread::Drain(int ms) {
         } else {
             m_framer.Extract();
         }
-        std::this_thread::yield();  // no sleep, but leave the reader its turn
+        // A short sleep: the GUI stays responsive without spinning a core.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     } while (ms > 0 && TickElapsed(start, m_clock()) < static_cast<std::uint32_t>(ms));
     m_framer.Clear();
 }

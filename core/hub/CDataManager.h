@@ -33,7 +33,7 @@ struct TriggerData;
 // Dispatching and Reset hold the dispatch mutex; the lock order is the
 // dispatch mutex first, then at most one queue mutex. Statistics are atomic
 // so the getters read them without a lock.
-class CDataManager : public CallbackInterface {
+class CDataManager final : public CallbackInterface {
 public:
     // `clockText` ends ReceivedPower1_2_2 texts; `tick` stamps queued events
     // (both injectable for tests).
