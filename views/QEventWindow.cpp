@@ -188,8 +188,7 @@ void QEventWindow::AddRecord(const std::shared_ptr<MsgInfo>& record) {
         item->ShareRecord(record);
         m_root->appendRow(item);
         NoteWidth(item, 1);
-        m_phase_group = nullptr;
-        m_run_group = nullptr;
+        FinishPhaseGroup();
         return;
     }
 
@@ -199,8 +198,17 @@ void QEventWindow::AddRecord(const std::shared_ptr<MsgInfo>& record) {
     RenamePhaseGroup();
 }
 
-QStandardItemEx* QEventWindow::OpenPhaseGroup(const MsgInfo& record) {
+void QEventWindow::FinishPhaseGroup() {
+    // A finished phase stays in the tree but folded: the view lays out every
+    // open row on each insertion, so open finished groups would make every
+    // tick slower the longer a capture runs. A click opens one again.
+    if (m_phase_group) m_ui.eventView->collapse(m_phase_group->index());
+    m_phase_group = nullptr;
     m_run_group = nullptr;
+}
+
+QStandardItemEx* QEventWindow::OpenPhaseGroup(const MsgInfo& record) {
+    FinishPhaseGroup();
     m_phases.SetPhase(m_phases.Classify(record));
     const int phase = m_phases.Phase();
     auto* group = new QStandardItemEx(
@@ -281,8 +289,7 @@ void QEventWindow::AddErrorItem(const MsgInfo& record) {
     AppendLogLine(m_counter, SystemTextToQString(record.common.logData), Direction::None, nullptr);
     own.SetEventNumber(m_counter);
     ++m_counter;
-    m_phase_group = nullptr;
-    m_run_group = nullptr;
+    FinishPhaseGroup();
     RenameRoot();
     m_phases.SetCalibrating(false);
     m_phases.SetPhase(QiPhase::PowerPing);
@@ -357,11 +364,16 @@ void QEventWindow::FitColumn() {
 void QEventWindow::ExpandNew() {
     QTreeView* view = m_ui.eventView;
     if (m_expand_everything) {
-        view->expandAll();
+        // Everything that is not finished: the root and the current phase.
+        view->expand(m_root->index());
+        if (m_phase_group) view->expandRecursively(m_phase_group->index());
     } else {
         view->expand(m_root->index());
+        // Groups finished within the batch stay folded.
+        const QModelIndex current = m_phase_group ? m_phase_group->index() : QModelIndex();
         for (const QPersistentModelIndex& i : m_to_expand)
-            if (i.isValid()) view->expand(i);
+            if (i.isValid() && current.isValid() && (i == current || i.parent() == current))
+                view->expand(i);
     }
     m_expand_everything = false;
     m_to_expand.clear();
@@ -421,8 +433,7 @@ void QEventWindow::StartAcquisition(const QString&) {
                   nullptr);
     item->OwnRecord().SetEventNumber(m_counter);
     ++m_counter;
-    m_phase_group = nullptr;
-    m_run_group = nullptr;
+    FinishPhaseGroup();
     OpenCaptureFiles();
     m_phases.SetCalibrating(false);
     m_phases.SetPhase(QiPhase::PowerPing);
@@ -440,8 +451,7 @@ void QEventWindow::StopAcquisition(const QString&) {
     AppendLogLine(m_counter, text, Direction::None, nullptr);
     item->OwnRecord().SetEventNumber(m_counter);
     ++m_counter;
-    m_phase_group = nullptr;
-    m_run_group = nullptr;
+    FinishPhaseGroup();
     RenameRoot();
     RefreshLogText();
     m_files.Close();

@@ -84,6 +84,7 @@ public slots:
 private:
     void AddRecord(const std::shared_ptr<MsgInfo>& record);
     QStandardItemEx* OpenPhaseGroup(const MsgInfo& record);
+    void FinishPhaseGroup();
     void AttachEvent(const std::shared_ptr<MsgInfo>& record);
     void RenameRunGroup();
     void RenamePhaseGroup();

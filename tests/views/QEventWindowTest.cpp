@@ -318,11 +318,22 @@ TEST_F(EventWindowFixture, VisibleTreeExpandsNewGroupsAndWidensToNewRows) {
     EXPECT_GT(view->columnWidth(0), before);
     EXPECT_GE(view->columnWidth(0), view->fontMetrics().horizontalAdvance(longText));
 
+    // A finished phase folds; the new one opens.
+    window->ProcessEvents({Event(0x51, 2, "Configuration")});
+    EXPECT_FALSE(view->isExpanded(phase->index()));
+    EXPECT_TRUE(view->isExpanded(RootChild(2)->index()));
+    // A whole session in one batch leaves only its last phase open.
+    window->ProcessEvents({Event(0x20, 2, "SR"), ControlError(1.0f, 1), Event(0x04, 2, "RP")});
+    const int last = Root()->rowCount() - 1;
+    for (int i = 1; i < last; ++i) EXPECT_FALSE(view->isExpanded(RootChild(i)->index())) << i;
+    EXPECT_TRUE(view->isExpanded(RootChild(last)->index()));
+    phase = RootChild(last);
+
     // Collapsed by the user's button: later batches leave the tree alone.
     window->Form().pushButton_eventExpand->click();
     EXPECT_FALSE(view->isExpanded(phase->index()));
     window->ProcessEvents({Event(0x71, 2, "ID")});
-    EXPECT_FALSE(view->isExpanded(RootChild(2)->index()));
+    EXPECT_FALSE(view->isExpanded(RootChild(Root()->rowCount() - 1)->index()));
 }
 
 TEST_F(EventWindowFixture, OpenSavedDirWithoutConnectionTellsTheUser) {
