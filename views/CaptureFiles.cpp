@@ -1,60 +1,66 @@
 #include "CaptureFiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
+
+namespace {
+
+QString OpenError(const QString& path, int error) {
+    return QStringLiteral("Can't open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+}  // namespace
 
 CaptureFiles::~CaptureFiles() {
     Close();
 }
 
-std::FILE* CaptureFiles::OpenNew(const QString& dir, const QString& name, const QString& ext,
-                                 QString* path, QString* error) {
-    for (int n = 1; n < 1000; ++n) {
-        const QString candidate =
-            dir + name + (n == 1 ? QString() : QStringLiteral("_%1").arg(n)) + ext;
-        // "x": fail rather than replace an existing file.
-        std::FILE* f = std::fopen(QFile::encodeName(candidate).constData(), "wbx");
-        if (f) {
-            *path = candidate;
-            return f;
-        }
-        if (errno != EEXIST) {
-            *error = QStringLiteral("Can't open %1: %2").arg(candidate, QString::fromLocal8Bit(std::strerror(errno)));
-            return nullptr;
-        }
-    }
-    *error = QStringLiteral("Can't open %1%2%3: too many files of that name").arg(dir, name, ext);
-    return nullptr;
+QString CaptureFiles::FreshPath(const QString& dir, const QString& name, const QString& ext) {
+    QString path = dir + name + ext;
+    for (int n = 2; QFileInfo::exists(path) && n < 1000; ++n)
+        path = dir + name + QStringLiteral("_%1").arg(n) + ext;
+    return path;
+}
+
+std::FILE* CaptureFiles::OpenNew(const QString& path, QString* error) {
+    // "x": never replace a file that appeared meanwhile.
+    std::FILE* f = std::fopen(QFile::encodeName(path).constData(), "wbx");
+    if (!f) *error = OpenError(path, errno);
+    return f;
 }
 
 QStringList CaptureFiles::Open(const QString& eventDir, const QString& logDir,
                                const QString& stamp) {
     Close();
     QStringList errors;
+    const QString eventPath =
+        FreshPath(eventDir, QStringLiteral("EventWindow_") + stamp, QStringLiteral(".sid"));
+    if (m_event.Open(QFile::encodeName(eventPath).toStdString()))
+        m_event_path = eventPath;
+    else
+        errors << OpenError(eventPath, errno);
+    const QString logPath =
+        FreshPath(logDir, QStringLiteral("LogWindow_") + stamp, QStringLiteral(".log"));
     QString error;
-    m_event = OpenNew(eventDir, QStringLiteral("EventWindow_") + stamp, QStringLiteral(".sid"),
-                      &m_event_path, &error);
-    if (!m_event) errors << error;
-    m_log = OpenNew(logDir, QStringLiteral("LogWindow_") + stamp, QStringLiteral(".log"),
-                    &m_log_path, &error);
-    if (!m_log) errors << error;
+    m_log = OpenNew(logPath, &error);
+    if (m_log)
+        m_log_path = logPath;
+    else
+        errors << error;
     return errors;
 }
 
 void CaptureFiles::Close() {
-    if (m_event) std::fclose(m_event);
+    m_event.Close();
     if (m_log) std::fclose(m_log);
-    m_event = nullptr;
     m_log = nullptr;
 }
 
-void CaptureFiles::WriteRecord(const std::string& json) {
-    if (!m_event) return;
-    // The text and its terminating zero: a reader splits records there.
-    std::fwrite(json.c_str(), 1, json.size() + 1, m_event);
-    std::fflush(m_event);
+void CaptureFiles::WriteRecord(const MsgInfo& record) {
+    m_event.Append(record);
 }
 
 void CaptureFiles::WriteLogLine(const QString& line) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EventFileWriter.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +13,8 @@
 // that the caller flushes once per batch. A name that already exists (two
 // starts in one second) gets "_2", "_3" ... before its extension, so no
 // capture overwrites another. GUI thread only.
+class MsgInfo;
+
 class CaptureFiles {
 public:
     CaptureFiles() = default;
@@ -24,22 +28,23 @@ public:
     QStringList Open(const QString& eventDir, const QString& logDir, const QString& stamp);
     void Close();
 
-    bool EventFileOpen() const { return m_event != nullptr; }
+    bool EventFileOpen() const { return m_event.IsOpen(); }
     bool LogFileOpen() const { return m_log != nullptr; }
     const QString& EventPath() const { return m_event_path; }
     const QString& LogPath() const { return m_log_path; }
 
-    // The record's text and its terminating zero byte, flushed.
-    void WriteRecord(const std::string& json);
+    // The record's JSON text and its terminating zero byte, flushed.
+    void WriteRecord(const MsgInfo& record);
     // One log line and "\r\n" (UTF-8); not flushed.
     void WriteLogLine(const QString& line);
     void FlushLog();
 
 private:
-    static std::FILE* OpenNew(const QString& dir, const QString& name, const QString& ext,
-                              QString* path, QString* error);
+    // A path in dir that no file has yet: name + ext, else name + "_n" + ext.
+    static QString FreshPath(const QString& dir, const QString& name, const QString& ext);
+    static std::FILE* OpenNew(const QString& path, QString* error);
 
-    std::FILE* m_event = nullptr;
+    EventFileWriter m_event;
     std::FILE* m_log = nullptr;
     QString m_event_path;
     QString m_log_path;

@@ -159,7 +159,7 @@ void QEventWindow::ProcessEvents(const Batch& events) {
 void QEventWindow::AddRecord(const std::shared_ptr<MsgInfo>& record) {
     MsgInfo& r = *record;
     // The file gets the record as it arrived, before it is numbered.
-    if (m_files.EventFileOpen()) m_files.WriteRecord(r.ToJson());
+    if (m_files.EventFileOpen()) m_files.WriteRecord(r);
 
     const int number = m_counter++;
     r.common.eventNumber = number;
