@@ -2,29 +2,21 @@
 
 #include "CUtil.h"
 #include "EventCodes.h"
-#include "EventLogFormat.h"
-#include "LogFile.h"
 #include "QStandardItemEx.h"
 #include "SystemText.h"
 #include "ViewClock.h"
 #include "ViewSettings.h"
 
 #include <QAction>
-#include <QCursor>
 #include <QFontMetrics>
-#include <QDesktopServices>
 #include <QHeaderView>
-#include <QMenu>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStyle>
 #include <QStandardItemModel>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeView>
-#include <QUrl>
 
 namespace {
 
@@ -403,96 +395,6 @@ bool QEventWindow::UpdateTabFont() {
     return focused;
 }
 
-// ---- start, stop and the files ----------------------------------------------
-
-void QEventWindow::FillMarkItem(QStandardItemEx* item, const QString& itemText,
-                                const char* typeString, const char* summary,
-                                const std::string& time) {
-    MsgInfo& r = item->OwnRecord();
-    r.common.logData = QStringToSystemText(itemText);
-    r.common.typeString = typeString;
-    r.common.Summary = std::string(summary) + time;
-    r.timingsample.time = time;
-    r.common.eventNumber = m_counter;
-    r.device = ViewSettings::DeviceTexts();
-}
-
-void QEventWindow::StartAcquisition(const QString&) {
-    m_counter = 1;
-    const std::string t = CUtil::TimeString(m_clock->Now());
-    const QString tq = QString::fromStdString(t);
-    m_start_time = m_clock->TimeOfDay();
-    const QString text = QStringLiteral("Start Acquisition: Acquisition started at ") + tq;
-    auto* item = new QStandardItemEx(Icon("start"), text, ModeStart);
-    m_root->appendRow(item);
-    m_root_name = QStringLiteral("Vuvaziv @ ") + tq;
-    m_root->setText(m_root_name);
-    m_root->OwnRecord().device = ViewSettings::DeviceTexts();
-    FillMarkItem(item, text, "Start Acquisition", "Acquisition started at", t);
-    AppendLogLine(m_counter, QStringLiteral("Start Acquisition: Acquisition started"), Direction::None,
-                  nullptr);
-    item->OwnRecord().SetEventNumber(m_counter);
-    ++m_counter;
-    FinishPhaseGroup();
-    OpenCaptureFiles();
-    m_phases.SetCalibrating(false);
-    m_phases.SetPhase(QiPhase::PowerPing);
-    m_row_cap = ViewSettings::WindowTimeMinutes() * 500;
-    m_ui.plainTextEdit->setMaximumBlockCount(m_row_cap);
-    RefreshLogText();
-}
-
-void QEventWindow::StopAcquisition(const QString&) {
-    const std::string t = CUtil::TimeString(m_clock->Now());
-    const QString text = QStringLiteral("Stop Acquisition: Acquisition stoped at ") + QString::fromStdString(t);
-    auto* item = new QStandardItemEx(Icon("stop"), text, ModeStop);
-    m_root->appendRow(item);
-    FillMarkItem(item, text, "Stop Acquisition", "Acquisition stoped at", t);
-    AppendLogLine(m_counter, text, Direction::None, nullptr);
-    item->OwnRecord().SetEventNumber(m_counter);
-    ++m_counter;
-    FinishPhaseGroup();
-    RenameRoot();
-    RefreshLogText();
-    m_files.Close();
-}
-
-void QEventWindow::OpenCaptureFiles() {
-    const QStringList errors =
-        m_files.Open(ViewSettings::EventDir(), ViewSettings::LogDir(), FileStamp());
-    if (errors.isEmpty()) return;
-    const QString message = errors.join(QLatin1Char('\n'));
-    for (const QString& e : errors) LogFile::Instance()->Write(e.toStdString());
-    emit CaptureFileFailed(message);
-    // Shown once per start, without blocking the capture.
-    auto* box = new QMessageBox(QMessageBox::Warning, tr("Warning"), message, QMessageBox::Ok, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setModal(false);
-    box->show();
-}
-
-void QEventWindow::AppendLogLine(int number, const QString& text, int direction,
-                                 const std::shared_ptr<TriggerData>& burst) {
-    const EventLogLine line =
-        EventLogFormat::Make(m_start_time, number, text, uint32_t(direction), burst.get());
-    m_log_lines.push_back(line.pane);
-    while (int(m_log_lines.size()) > m_row_cap && !m_log_lines.empty()) m_log_lines.pop_front();
-    m_pending_log << line.pane;
-    if (m_pending_log.size() > m_row_cap && m_row_cap > 0)
-        m_pending_log.erase(m_pending_log.begin(), m_pending_log.end() - m_row_cap);
-    m_files.WriteLogLine(line.file);
-}
-
-void QEventWindow::RefreshLogText() {
-    if (m_pending_log.isEmpty()) return;
-    m_ui.plainTextEdit->appendPlainText(m_pending_log.join(QLatin1Char('\n')));
-    m_pending_log.clear();
-    if (m_log_scroll) {
-        QScrollBar* bar = m_ui.plainTextEdit->verticalScrollBar();
-        bar->setValue(bar->maximum());
-    }
-}
-
 // ---- slots ------------------------------------------------------------------
 
 void QEventWindow::logScroll() {
@@ -521,22 +423,4 @@ void QEventWindow::eventClidked(const QModelIndex& index) {
     const int mode = item->Mode();
     if (mode == ModeDigitalPingRun || mode < ModeNone || mode > ModeErrorItem) return;
     emit EventWindowSelect_Signal(item->Record(), StandardItemMode(mode));
-}
-
-void QEventWindow::slot_textmenu(const QPoint&) {
-    QMenu* menu = m_ui.plainTextEdit->createStandardContextMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(m_open_dir);
-    menu->popup(QCursor::pos());
-}
-
-void QEventWindow::slot_openDir(bool) {
-    const QString dir = ViewSettings::LogDir();
-    if (dir.isEmpty()) {
-        QMessageBox::information(this, tr("Information"), tr("Support After Start Capture."),
-                                 QMessageBox::Yes);
-        return;
-    }
-    // Handed to the desktop as a file URL: no command line is built from it.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(dir));
 }
