@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,12 +38,13 @@ inline Frame TextFrame(int code, const std::string& text) {
 
 class SimBench {
 public:
-    // options.portDir is set here.
-    explicit SimBench(SimOptions options = SimOptions()) {
+    // options.portDir is set here. `source`: the device's samples (null: the
+    // options' scenario file or the built-in session).
+    explicit SimBench(SimOptions options = SimOptions(), std::unique_ptr<SampleSource> source = nullptr) {
         EXPECT_TRUE(m_ports.isValid());
         options.portDir = m_ports.path().toStdString();
         ::setenv("SNIFFER_PORT_DIR", options.portDir.c_str(), 1);
-        m_device = std::make_unique<SimDevice>(options);
+        m_device = std::make_unique<SimDevice>(options, std::move(source));
         std::string error;
         m_started = m_device->Start(&error);
         EXPECT_TRUE(m_started) << error;
