@@ -10,15 +10,16 @@ bash scripts/deps.sh
 
 build="${BUILD_DIR:-build/release}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSNIFFER_BUILD_PERF=OFF
-cmake --build "$build" -j"$(nproc)"
+# Only the programs: the tests are scripts/test.sh's business.
+cmake --build "$build" -j"${JOBS:-$(nproc)}" --target Vuvaziv ZerirovEdaviz sniffer-sim
 
 bin="$build/bin"
-if [ ! -x "$bin/sniffer-sim" ] || [ ! -x echo "Vuvaziv: choose Sniffer > Connect to find the simulated device and start acquiring."
-"$bin/Vuvaziv" ]; then
-  echo "Built. The simulated device (sniffer-sim) and Vuvaziv are not part of this build yet;"
-  echo "this command will start the simulator and then Vuvaziv against it."
-  exit 0
-fi
+for program in sniffer-sim Vuvaziv; do
+  if [ ! -x "$bin/$program" ]; then
+    echo "the build did not produce $bin/$program" >&2
+    exit 1
+  fi
+done
 
 ports="$(mktemp -d)"
 export SNIFFER_PORT_DIR="$ports"
