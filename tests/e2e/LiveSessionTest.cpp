@@ -321,15 +321,14 @@ TEST_F(LiveSessionTest, ScopesDrawTheStreamsAndBurstsAndMonitorsPlotAndWrite) {
         ASSERT_FALSE(scope->IsFreeRunning());
         ChartOf(scope)->Clear();
     }
-    const std::string askSent = [&] {
-        std::string all;
-        for (const std::string& d : Sent(scenario).withBurst) all += "|" + d.substr(d.find(':') + 1);
-        return all + "|";
-    }();
-    ASSERT_TRUE(PumpUntil([&] { return ChartOf(ask)->Series1()->count() > 0 && !Field(ask, "lineEdit_packetdata").isEmpty(); },
-                          15000));
+    std::set<std::string> askSent;
+    for (const ScenarioStep& step : scenario.steps)
+        if (step.kind == ScenarioStep::Kind::Ask) askSent.insert(Hex(step.bytes));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return ChartOf(ask)->Series1()->count() > 0 && !Field(ask, "lineEdit_packetdata").isEmpty(); },
+        15000));
     const QString askPacket = Field(ask, "lineEdit_packetdata");
-    EXPECT_NE(std::string::npos, askSent.find("|" + askPacket.toStdString() + "|")) << askPacket.toStdString();
+    EXPECT_EQ(1u, askSent.count(askPacket.toStdString())) << askPacket.toStdString();
     // A receiver packet's burst swings between the modulated and idle levels.
     const std::vector<QPointF> burst = Points(ChartOf(ask));
     const auto [low, high] = std::minmax_element(burst.begin(), burst.end(),
@@ -337,9 +336,10 @@ TEST_F(LiveSessionTest, ScopesDrawTheStreamsAndBurstsAndMonitorsPlotAndWrite) {
     EXPECT_GT(high->y() - low->y(), 1000.0);
     EXPECT_EQ(0.0, burst.front().x());
 
-    ASSERT_TRUE(PumpUntil([&] { return ChartOf(fsk)->Series1()->count() > 0 && !Field(fsk, "lineEdit_packetdata").isEmpty(); },
-                          25000));
-    EXPECT_EQ("FF ", Field(fsk, "lineEdit_packetdata"));
+    // The transmitter's packets have no burst to draw; its responses do.
+    ASSERT_TRUE(PumpUntil(
+        [&] { return ChartOf(fsk)->Series1()->count() > 0 && Field(fsk, "lineEdit_packetdata") == "FF "; },
+        25000));
     // The response's carrier periods (16 cycles of the 60 MHz clock: about
     // 5490 at 175 kHz, 6620 at 145 kHz) and its modulation, 75 ticks deep.
     const std::vector<QPointF> periods = Points(ChartOf(fsk));
