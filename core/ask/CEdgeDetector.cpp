@@ -12,6 +12,13 @@ void CEdgeDetector::ResetTrackers() {
     m_rise = Tracker();
 }
 
+void CEdgeDetector::Restart() {
+    ResetTrackers();
+    m_history.clear();
+    m_head = 0;
+    m_last_edge = 0;
+}
+
 void CEdgeDetector::MinMax(int& max, int& min) const {
     max = 0;
     min = 5000;

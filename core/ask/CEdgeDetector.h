@@ -33,6 +33,9 @@ public:
 
     // Both trackers become idle; the history and the last edge stay.
     void ResetTrackers();
+    // As new, threshold and refinement aside, but the history keeps its
+    // storage: a detector reused pass after pass allocates nothing.
+    void Restart();
 
     // Room for n history entries, so that a pass over n samples does not
     // reallocate.

@@ -21,6 +21,26 @@ int RangeOf(const std::vector<int>& v) {
     return hi - lo;
 }
 
+// CUtil::Smooth5 with the inner sums divided as integers: the same values
+// (the cast truncates toward zero as integer division does), without a
+// floating division for every sample of every pass.
+void Smooth5(const std::vector<int>& in, std::vector<int>& out) {
+    const size_t n = in.size();
+    const int* x = in.data();
+    if (n <= 4) {
+        out.assign(in.begin(), in.end());
+        return;
+    }
+    out.resize(n);
+    int* y = out.data();
+    y[0] = static_cast<int>((3.0 * x[0] + 2.0 * x[1] + x[2] - x[4]) / 5.0);
+    y[1] = static_cast<int>((4.0 * x[0] + 3.0 * x[1] + 2.0 * x[2] + x[3]) / 10.0);
+    for (size_t i = 2; i + 2 < n; ++i)
+        y[i] = (x[i - 2] + x[i - 1] + x[i] + x[i + 1] + x[i + 2]) / 5;
+    y[n - 2] = static_cast<int>((4.0 * x[n - 1] + 3.0 * x[n - 2] + 2.0 * x[n - 3] + x[n - 4]) / 10.0);
+    y[n - 1] = static_cast<int>((3.0 * x[n - 1] + 2.0 * x[n - 2] + x[n - 3] - x[n - 5]) / 5.0);
+}
+
 constexpr int kMinThreshold = 5;
 // Unassigned samples beyond this after the last edge close the burst.
 constexpr size_t kTailSamples = 200;
@@ -41,52 +61,61 @@ int CPulseExtractor::Step(int value) {
     return edge;
 }
 
-size_t CPulseExtractor::CutRuns(const std::vector<int>& samples, int64_t positionBase,
-                                std::vector<PulseRun>& runs, int64_t& previousEdge) {
+size_t CPulseExtractor::CutRuns(const std::vector<int>& samples, int64_t positionBase, int64_t& previousEdge) {
     size_t front = 0;  // first unassigned sample
     for (size_t i = 0; i < samples.size(); ++i) {
         const int edge = m_detector.Step(samples[i], m_counter++);
         if (edge == 0)
             continue;
         m_last_edge = m_detector.LastEdge();
-        PulseRun run;
-        run.m_length = m_last_edge - previousEdge;
+        Cut cut;
+        cut.length = m_last_edge - previousEdge;
         previousEdge = m_last_edge;
-        run.m_level = edge > 0 ? 1 : 0;
-        run.m_position = positionBase + m_last_edge;
+        cut.level = edge > 0 ? 1 : 0;
+        cut.position = positionBase + m_last_edge;
         // A negative length (an edge placed before the previous one) takes
         // no samples.
         const size_t available = i + 1 - front;
-        const size_t take = run.m_length > 0 ? std::min<size_t>(static_cast<size_t>(run.m_length), available) : 0;
-        run.m_samples.assign(samples.begin() + static_cast<std::ptrdiff_t>(front),
-                             samples.begin() + static_cast<std::ptrdiff_t>(front + take));
-        front += take;
-        runs.push_back(std::move(run));
+        cut.take = cut.length > 0 ? std::min<size_t>(static_cast<size_t>(cut.length), available) : 0;
+        cut.first = front;
+        front += cut.take;
+        m_cuts.push_back(cut);
     }
     return front;
 }
 
-void CPulseExtractor::Extract(const std::vector<int>& samples, int64_t base, std::vector<PulseRun>& runs,
-                              bool& burstOpen, std::vector<int>& tail) {
+void CPulseExtractor::AppendRuns(const std::vector<int>& smooth, std::vector<PulseRun>& runs) const {
+    for (const Cut& cut : m_cuts) {
+        PulseRun run;
+        run.m_length = cut.length;
+        run.m_level = cut.level;
+        run.m_position = cut.position;
+        const auto first = smooth.begin() + static_cast<std::ptrdiff_t>(cut.first);
+        run.m_samples.assign(first, first + static_cast<std::ptrdiff_t>(cut.take));
+        runs.push_back(std::move(run));
+    }
+}
+
+void CPulseExtractor::CutterPass(const std::vector<int>& samples, int64_t base, bool& burstOpen) {
     burstOpen = true;
-    tail.clear();
+    m_cuts.clear();
+    m_smooth.clear();
+    m_tail_size = 0;
     if (samples.empty())
         return;
-    std::vector<int> smooth;
-    smooth.reserve(samples.size());
-    CUtil::Smooth5(samples, smooth, static_cast<int>(samples.size()));
+    Smooth5(samples, m_smooth);
 
-    m_range = RangeOf(smooth);
+    m_range = RangeOf(m_smooth);
     m_detector.SetThreshold(m_range / 80);
     if (m_detector.MinStep() < kMinThreshold)
         m_detector.SetThreshold(kMinThreshold);
 
-    m_detector.Reserve(smooth.size());
+    m_detector.Reserve(m_smooth.size());
     int64_t previousEdge = 0;
-    const size_t front = CutRuns(smooth, base, runs, previousEdge);
+    const size_t front = CutRuns(m_smooth, base, previousEdge);
 
-    const size_t unassigned = smooth.size() - front;
-    const size_t keep = std::min(unassigned, kTailSamples);
+    const size_t unassigned = m_smooth.size() - front;
+    m_tail_size = std::min(unassigned, kTailSamples);
     // An edge the finder has seen but not yet placed (it waits up to 200
     // samples for the other tracker) still belongs to the burst: closing
     // before it is decided would drop the burst's last run whenever a read
@@ -94,8 +123,22 @@ void CPulseExtractor::Extract(const std::vector<int>& samples, int64_t base, std
     const bool edgePending = m_detector.FallDetected() || m_detector.RiseDetected();
     if (unassigned > kTailSamples && !edgePending)
         burstOpen = false;
-    tail.assign(smooth.end() - static_cast<std::ptrdiff_t>(keep), smooth.end());
     m_detector.ResetTrackers();
+}
+
+void CPulseExtractor::Extract(const std::vector<int>& samples, int64_t base, std::vector<PulseRun>& runs,
+                              bool& burstOpen, std::vector<int>& tail) {
+    CutterPass(samples, base, burstOpen);
+    tail.assign(m_smooth.end() - static_cast<std::ptrdiff_t>(m_tail_size), m_smooth.end());
+    AppendRuns(m_smooth, runs);
+}
+
+void CPulseExtractor::ExtractCuts(const std::vector<int>& samples, int64_t base, bool& burstOpen) {
+    m_counter = 0;
+    m_last_edge = 0;
+    m_detector.Restart();
+    m_detector.SetRefined(false);
+    CutterPass(samples, base, burstOpen);
 }
 
 std::vector<PulseRun> CPulseExtractor::ExtractTrigger(const std::shared_ptr<TriggerData>& burst) {
@@ -116,7 +159,9 @@ std::vector<PulseRun> CPulseExtractor::ExtractTrigger(const std::shared_ptr<Trig
     m_detector.Reserve(burst->m_samples.size());
     runs.reserve(burst->m_runs.size() + 2);
     int64_t previousEdge = 0;
-    CutRuns(burst->m_samples, burst->m_start_us, runs, previousEdge);
+    m_cuts.clear();
+    CutRuns(burst->m_samples, burst->m_start_us, previousEdge);
+    AppendRuns(burst->m_samples, runs);
 
     // An edge the finder has seen but not yet decided closes the last run;
     // such runs hold no samples.

@@ -15,6 +15,15 @@ struct TriggerData;
 // the packet loop, on the thread that created it.
 class CPulseExtractor {
 public:
+    // One run of a pass: its samples are Smoothed()[first, first + take).
+    struct Cut {
+        int64_t length;
+        int64_t position;
+        size_t first;
+        size_t take;
+        uint8_t level;
+    };
+
     CPulseExtractor();
 
     // Feeds one sample with the running sample counter as its index.
@@ -27,6 +36,16 @@ public:
     // last 200 of them at most). Runs and tail hold smoothed values.
     void Extract(const std::vector<int>& samples, int64_t base, std::vector<PulseRun>& runs,
                  bool& burstOpen, std::vector<int>& tail);
+
+    // Extract for the burst cutter without copying samples into runs: the
+    // runs are Cuts() into Smoothed() and the tail is the last TailSize()
+    // samples of Smoothed(). Each call starts as a new extractor would, but
+    // reuses the buffers of the last one, so that a pass every few
+    // milliseconds allocates nothing once they have grown.
+    void ExtractCuts(const std::vector<int>& samples, int64_t base, bool& burstOpen);
+    const std::vector<Cut>& Cuts() const { return m_cuts; }
+    const std::vector<int>& Smoothed() const { return m_smooth; }
+    size_t TailSize() const { return m_tail_size; }
 
     // The packet loop's pass over one burst before decoding: moves m_samples
     // to m_raw_samples, smooths them again into m_samples and returns the
@@ -44,13 +63,20 @@ public:
     const CEdgeDetector& Detector() const { return m_detector; }
 
 private:
-    // Runs the edge finder over `samples`, cutting runs; returns the index of
-    // the first sample no run took.
-    size_t CutRuns(const std::vector<int>& samples, int64_t positionBase, std::vector<PulseRun>& runs,
-                   int64_t& previousEdge);
+    // Runs the edge finder over `samples`, cutting runs into m_cuts; returns
+    // the index of the first sample no run took.
+    size_t CutRuns(const std::vector<int>& samples, int64_t positionBase, int64_t& previousEdge);
+    // Smooths, sets the cutter's threshold and cuts m_smooth; the shared
+    // part of Extract and ExtractCuts.
+    void CutterPass(const std::vector<int>& samples, int64_t base, bool& burstOpen);
+    // Appends m_cuts as runs holding their samples of `smooth`.
+    void AppendRuns(const std::vector<int>& smooth, std::vector<PulseRun>& runs) const;
 
     int64_t m_counter = 0;
     int64_t m_last_edge = 0;
     CEdgeDetector m_detector;
     int m_range = 0;
+    std::vector<Cut> m_cuts;
+    std::vector<int> m_smooth;
+    size_t m_tail_size = 0;
 };

@@ -67,7 +67,7 @@ size_t CTriggerCollector::QueuedCount() const {
 }
 
 void CTriggerCollector::Process() {
-    std::vector<int> pending;
+    std::vector<int>& pending = m_work;
     int64_t lastIndex;
     uint64_t generation;
     {
@@ -75,24 +75,29 @@ void CTriggerCollector::Process() {
         if (m_pending.size() < kMinPending)
             return;
         // Taken out, not copied: only this thread pushes, and a Clear
-        // meanwhile is caught by the generation below.
+        // meanwhile is caught by the generation below. m_work is empty here
+        // and keeps its storage from the last pass.
         pending.swap(m_pending);
         lastIndex = m_last_index;
         generation = m_generation;
     }
 
-    CPulseExtractor extractor;
+    CPulseExtractor& extractor = m_extractor;
     const int64_t base = lastIndex - static_cast<int64_t>(pending.size());
-    std::vector<PulseRun> runs;
     bool burstOpen = true;
-    std::vector<int> tail;
-    extractor.Extract(pending, base, runs, burstOpen, tail);
+    extractor.ExtractCuts(pending, base, burstOpen);
+    // Runs are cuts into the smoothed samples; only the runs of a burst get
+    // their samples copied, so that the many short runs of idle noise cost
+    // no allocation.
+    const std::vector<CPulseExtractor::Cut>& runs = extractor.Cuts();
+    const std::vector<int>& smooth = extractor.Smoothed();
 
     // Groups end after a run longer than kGapRun; group g spans
     // runs[starts[g] .. starts[g+1]).
-    std::vector<size_t> starts;
+    std::vector<size_t>& starts = m_starts;
+    starts.clear();
     for (size_t i = 0; i < runs.size(); ++i) {
-        if (i == 0 || runs[i - 1].m_length > kGapRun)
+        if (i == 0 || runs[i - 1].length > kGapRun)
             starts.push_back(i);
     }
     if (starts.empty())
@@ -101,12 +106,6 @@ void CTriggerCollector::Process() {
     const size_t finished = burstOpen ? groups - 1 : groups;
 
     auto groupEnd = [&](size_t g) { return g + 1 < groups ? starts[g + 1] : runs.size(); };
-    auto samplesOf = [&](size_t g) {
-        std::vector<int> s;
-        for (size_t i = starts[g]; i < groupEnd(g); ++i)
-            s.insert(s.end(), runs[i].m_samples.begin(), runs[i].m_samples.end());
-        return s;
-    };
 
     std::vector<std::shared_ptr<TriggerData>> bursts;
     for (size_t g = 0; g < finished; ++g) {
@@ -115,11 +114,22 @@ void CTriggerCollector::Process() {
         if (end - first < kMinBurstRuns)
             continue;
         auto burst = std::make_shared<TriggerData>();
-        burst->m_start_us = runs[first].m_position - static_cast<int64_t>(runs[first].m_samples.size());
-        burst->m_end_us = runs[end - 1].m_position;
-        burst->m_samples = samplesOf(g);
-        burst->m_runs.assign(runs.begin() + static_cast<std::ptrdiff_t>(first),
-                             runs.begin() + static_cast<std::ptrdiff_t>(end));
+        burst->m_start_us = runs[first].position - static_cast<int64_t>(runs[first].take);
+        burst->m_end_us = runs[end - 1].position;
+        // The runs' samples lie back to back in the smoothed samples.
+        const auto from = smooth.begin() + static_cast<std::ptrdiff_t>(runs[first].first);
+        const auto to = smooth.begin() + static_cast<std::ptrdiff_t>(runs[end - 1].first + runs[end - 1].take);
+        burst->m_samples.assign(from, to);
+        burst->m_runs.reserve(end - first);
+        for (size_t i = first; i < end; ++i) {
+            PulseRun run;
+            run.m_length = runs[i].length;
+            run.m_level = runs[i].level;
+            run.m_position = runs[i].position;
+            const auto at = smooth.begin() + static_cast<std::ptrdiff_t>(runs[i].first);
+            run.m_samples.assign(at, at + static_cast<std::ptrdiff_t>(runs[i].take));
+            burst->m_runs.push_back(std::move(run));
+        }
         if (!burst->m_samples.empty()) {
             const auto mm = std::minmax_element(burst->m_samples.begin(), burst->m_samples.end());
             burst->m_range = *mm.second - *mm.first;
@@ -133,24 +143,26 @@ void CTriggerCollector::Process() {
     // with the next pass, and smoothing them once per pass would blur an open
     // burst more with every read. The open group starts where the runs of the
     // finished groups end; without an open burst only the tail stays.
-    size_t from = pending.size() - tail.size();
+    const size_t tail = extractor.TailSize();
+    size_t from = pending.size() - tail;
     if (burstOpen) {
-        from = 0;
-        for (size_t i = 0; i < starts.back(); ++i)
-            from += runs[i].m_samples.size();
-        from = std::max(from, pending.size() - std::min(pending.size(), kCarrySamples + tail.size()));
+        from = runs[starts.back()].first;
+        from = std::max(from, pending.size() - std::min(pending.size(), kCarrySamples + tail));
     }
-    std::vector<int> carry(pending.begin() + static_cast<std::ptrdiff_t>(from), pending.end());
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(from));
 
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (generation != m_generation)
+    if (generation != m_generation) {
+        pending.clear();
         return;  // cleared meanwhile: nothing of this pass survives
+    }
     for (auto& burst : bursts) {
         LogFile::Instance()->Printf("ASK time %s us", FormatMicroseconds(burst->m_start_us).c_str());
         m_queue.push_back(std::move(burst));
     }
     // Samples pushed during the pass (none from the reader thread itself)
     // stay behind the carried ones.
-    carry.insert(carry.end(), m_pending.begin(), m_pending.end());
-    m_pending = std::move(carry);
+    pending.insert(pending.end(), m_pending.begin(), m_pending.end());
+    m_pending.swap(pending);
+    pending.clear();
 }

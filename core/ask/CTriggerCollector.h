@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CPulseExtractor.h"
+
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -43,4 +45,10 @@ private:
     std::vector<int> m_pending;
     // Raised by Clear, so that a pass running meanwhile drops its results.
     uint64_t m_generation = 0;
+
+    // Used by Process alone (the reader's thread), outside the mutex; kept
+    // between passes for their storage, never for their contents.
+    CPulseExtractor m_extractor;
+    std::vector<int> m_work;
+    std::vector<size_t> m_starts;
 };
