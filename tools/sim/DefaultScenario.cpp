@@ -106,7 +106,10 @@ Scenario DefaultScenario() {
             double used = b.Ask(0x03, {e});                   // Control Error every 250 ms
             if (i == 5) {
                 b.Gap(5);
-                used += 5 + b.Ask(0x31, {0x00, 0x50, static_cast<std::uint8_t>(0x40 + block)});  // Received Power
+                // Received Power: the first two calibrate (light load, then
+                // connected load), the rest report in normal mode.
+                const std::uint8_t mode = block == 0 ? 0x01 : block == 1 ? 0x02 : 0x00;
+                used += 5 + b.Ask(0x31, {mode, 0x50, static_cast<std::uint8_t>(0x40 + block)});
                 b.Gap(5);
                 b.Response(0xFF);
                 used += 5 + 40;                               // the ACK and its clean tail
