@@ -19,6 +19,41 @@ void CEdgeDetector::Restart() {
     m_last_edge = 0;
 }
 
+void CEdgeDetector::AssignShifted(const CEdgeDetector& other, int64_t shift) {
+    m_min_step = other.m_min_step;
+    m_max_span = other.m_max_span;
+    m_step_count = other.m_step_count;
+    m_refined = other.m_refined;
+    m_last_edge = other.m_last_edge + shift;
+    m_history.assign(other.m_history.begin() + static_cast<std::ptrdiff_t>(other.m_head), other.m_history.end());
+    m_head = 0;
+    for (Entry& e : m_history)
+        e.index += shift;
+    auto move = [shift](Tracker t) {
+        if (t.start_index != 0)
+            t.start_index += shift;
+        return t;
+    };
+    m_fall = move(other.m_fall);
+    m_rise = move(other.m_rise);
+}
+
+bool CEdgeDetector::SameAsShifted(const CEdgeDetector& other, int64_t shift) const {
+    // Index 0 marks an idle tracker, so a started one must not land on it.
+    auto same = [shift](const Tracker& a, const Tracker& b) {
+        const bool idle = a.start_index == 0;
+        if (idle != (b.start_index == 0) || (!idle && a.start_index != b.start_index + shift))
+            return false;
+        return a.steps == b.steps && a.start_value == b.start_value && a.last_value == b.last_value &&
+               a.detected == b.detected;
+    };
+    if (m_min_step != other.m_min_step || m_max_span != other.m_max_span || m_step_count != other.m_step_count ||
+        m_refined != other.m_refined || !same(m_fall, other.m_fall) || !same(m_rise, other.m_rise))
+        return false;
+    const size_t kept = Kept();
+    return kept == other.Kept() && (kept == 0 || OldestIndex() == other.OldestIndex() + shift);
+}
+
 void CEdgeDetector::MinMax(int& max, int& min) const {
     max = 0;
     min = 5000;

@@ -37,6 +37,19 @@ public:
     // storage: a detector reused pass after pass allocates nothing.
     void Restart();
 
+    // Becomes `other` with every sample index moved by `shift` (idle
+    // trackers stay idle; a started one must not land on 0), keeping its
+    // own storage.
+    void AssignShifted(const CEdgeDetector& other, int64_t shift);
+    // True when this detector, fed the same values from here on, decides
+    // exactly as `other` does with its indexes moved by `shift`: same
+    // settings and trackers, history over the same span of indexes. The
+    // history's values are not compared: the caller feeds both the same.
+    bool SameAsShifted(const CEdgeDetector& other, int64_t shift) const;
+    // Index of the oldest kept history entry; meaningful when Kept() > 0.
+    int64_t OldestIndex() const { return m_history[m_head].index; }
+    size_t Kept() const { return m_history.size() - m_head; }
+
     // Room for n history entries, so that a pass over n samples does not
     // reallocate.
     void Reserve(size_t n) { m_history.reserve(n); }

@@ -42,8 +42,6 @@ void Smooth5(const std::vector<int>& in, std::vector<int>& out) {
 }
 
 constexpr int kMinThreshold = 5;
-// Unassigned samples beyond this after the last edge close the burst.
-constexpr size_t kTailSamples = 200;
 // Raw samples kept per packet byte after decoding: one 11-bit byte at 20
 // samples a bit.
 constexpr int kSamplesPerByte = 220;
@@ -133,12 +131,12 @@ void CPulseExtractor::Extract(const std::vector<int>& samples, int64_t base, std
     AppendRuns(m_smooth, runs);
 }
 
-void CPulseExtractor::ExtractCuts(const std::vector<int>& samples, int64_t base, bool& burstOpen) {
-    m_counter = 0;
-    m_last_edge = 0;
-    m_detector.Restart();
-    m_detector.SetRefined(false);
-    CutterPass(samples, base, burstOpen);
+void CPulseExtractor::CutterSmooth(const std::vector<int>& in, std::vector<int>& out) {
+    Smooth5(in, out);
+}
+
+int CPulseExtractor::CutterThreshold(const std::vector<int>& smooth) {
+    return std::max(RangeOf(smooth) / 80, kMinThreshold);
 }
 
 std::vector<PulseRun> CPulseExtractor::ExtractTrigger(const std::shared_ptr<TriggerData>& burst) {

@@ -15,7 +15,8 @@ struct TriggerData;
 // the packet loop, on the thread that created it.
 class CPulseExtractor {
 public:
-    // One run of a pass: its samples are Smoothed()[first, first + take).
+    // One run of a cutter pass: its samples are [first, first + take) of the
+    // pass's smoothed samples.
     struct Cut {
         int64_t length;
         int64_t position;
@@ -37,15 +38,13 @@ public:
     void Extract(const std::vector<int>& samples, int64_t base, std::vector<PulseRun>& runs,
                  bool& burstOpen, std::vector<int>& tail);
 
-    // Extract for the burst cutter without copying samples into runs: the
-    // runs are Cuts() into Smoothed() and the tail is the last TailSize()
-    // samples of Smoothed(). Each call starts as a new extractor would, but
-    // reuses the buffers of the last one, so that a pass every few
-    // milliseconds allocates nothing once they have grown.
-    void ExtractCuts(const std::vector<int>& samples, int64_t base, bool& burstOpen);
-    const std::vector<Cut>& Cuts() const { return m_cuts; }
-    const std::vector<int>& Smoothed() const { return m_smooth; }
-    size_t TailSize() const { return m_tail_size; }
+    // The burst cutter's smoothing (the values of CUtil::Smooth5) and its
+    // edge threshold for smoothed samples: their range / 80, at least 5.
+    static void CutterSmooth(const std::vector<int>& in, std::vector<int>& out);
+    static int CutterThreshold(const std::vector<int>& smooth);
+    // Unassigned samples beyond this after the last edge close the burst;
+    // the tail keeps at most this many.
+    static constexpr size_t kTailSamples = 200;
 
     // The packet loop's pass over one burst before decoding: moves m_samples
     // to m_raw_samples, smooths them again into m_samples and returns the
@@ -67,7 +66,7 @@ private:
     // the index of the first sample no run took.
     size_t CutRuns(const std::vector<int>& samples, int64_t positionBase, int64_t& previousEdge);
     // Smooths, sets the cutter's threshold and cuts m_smooth; the shared
-    // part of Extract and ExtractCuts.
+    // of Extract.
     void CutterPass(const std::vector<int>& samples, int64_t base, bool& burstOpen);
     // Appends m_cuts as runs holding their samples of `smooth`.
     void AppendRuns(const std::vector<int>& smooth, std::vector<PulseRun>& runs) const;

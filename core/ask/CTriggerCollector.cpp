@@ -1,6 +1,6 @@
 #include "CTriggerCollector.h"
 
-#include "CPulseExtractor.h"
+#include "CCutterPass.h"
 #include "LogFile.h"
 #include "PulseRun.h"
 #include "FormatMicroseconds.h"
@@ -54,6 +54,7 @@ void CTriggerCollector::Clear() {
     m_pending.clear();
     m_last_index = 0;
     ++m_generation;
+    m_carried = false;
 }
 
 size_t CTriggerCollector::PendingCount() const {
@@ -70,6 +71,7 @@ void CTriggerCollector::Process() {
     std::vector<int>& pending = m_work;
     int64_t lastIndex;
     uint64_t generation;
+    bool continues;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_pending.size() < kMinPending)
@@ -80,16 +82,17 @@ void CTriggerCollector::Process() {
         pending.swap(m_pending);
         lastIndex = m_last_index;
         generation = m_generation;
+        continues = m_carried;
     }
 
-    CPulseExtractor& extractor = m_extractor;
+    CCutterPass& extractor = m_pass;
     const int64_t base = lastIndex - static_cast<int64_t>(pending.size());
     bool burstOpen = true;
-    extractor.ExtractCuts(pending, base, burstOpen);
+    extractor.Run(pending, base, continues, burstOpen);
     // Runs are cuts into the smoothed samples; only the runs of a burst get
     // their samples copied, so that the many short runs of idle noise cost
     // no allocation.
-    const std::vector<CPulseExtractor::Cut>& runs = extractor.Cuts();
+    const std::vector<CCutterPass::Cut>& runs = extractor.Cuts();
     const std::vector<int>& smooth = extractor.Smoothed();
 
     // Groups end after a run longer than kGapRun; group g spans
@@ -165,4 +168,5 @@ void CTriggerCollector::Process() {
     pending.insert(pending.end(), m_pending.begin(), m_pending.end());
     m_pending.swap(pending);
     pending.clear();
+    m_carried = true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CPulseExtractor.h"
+#include "CCutterPass.h"
 
 #include <cstdint>
 #include <deque>
@@ -45,10 +45,13 @@ private:
     std::vector<int> m_pending;
     // Raised by Clear, so that a pass running meanwhile drops its results.
     uint64_t m_generation = 0;
+    // The pending samples begin with what the last pass carried (no Clear
+    // since), so that the next pass may continue its work.
+    bool m_carried = false;
 
-    // Used by Process alone (the reader's thread), outside the mutex; kept
-    // between passes for their storage, never for their contents.
-    CPulseExtractor m_extractor;
+    // Used by Process alone (the reader's thread), outside the mutex, and
+    // kept between passes.
+    CCutterPass m_pass;
     std::vector<int> m_work;
     std::vector<size_t> m_starts;
 };
