@@ -2,6 +2,7 @@
 // capture tick after tick and reports the time of a tick at the start and at
 // the end and how much the process grew. The default run covers a few
 // minutes of capture; VIEWS_PERF_HOURS=8 runs the full working day.
+// Figures worth quoting come from a build without the sanitizers.
 #include "AppParams.h"
 #include "CRealTimeSample.h"
 #include "MsgInfo.h"
@@ -25,7 +26,9 @@
 namespace {
 
 constexpr int kTicksPerHour = 7200;  // one tick every 500 ms
-constexpr int kSessionTicks = 3600;  // a receiver is put down every 30 minutes
+// A receiver is put down every 30 minutes unless VIEWS_PERF_SESSION_MIN says
+// otherwise; every session leaves its phase groups in the tree.
+int g_session_ticks = 3600;
 
 double RssMegabytes() {
     std::ifstream status("/proc/self/status");
@@ -83,7 +86,7 @@ std::shared_ptr<MsgInfo> Packet(uint32_t type, uint32_t dir, const char* text, i
 std::vector<std::shared_ptr<MsgInfo>> TickEvents(int tick, int perTick) {
     std::vector<std::shared_ptr<MsgInfo>> ev;
     const int64_t us = int64_t(tick) * 500000;
-    const int inSession = tick % kSessionTicks;
+    const int inSession = tick % g_session_ticks;
     if (inSession == 0) {
         const std::pair<uint32_t, const char*> opening[] = {
             {0x01, "Signal Strength"}, {0x71, "Identification"}, {0x81, "Extended Identification"},
@@ -101,7 +104,7 @@ std::vector<std::shared_ptr<MsgInfo>> TickEvents(int tick, int perTick) {
         ev.push_back(k == 6 ? Packet(0x04, 2, "Received Power", us + k * 1000, true)
                             : Packet(0x03, 2, "Control Error", us + k * 1000, true));
     }
-    if (inSession == kSessionTicks - 1) {
+    if (inSession == g_session_ticks - 1) {
         ev.push_back(Packet(0x02, 2, "End Power Transfer", us, true));
         auto cep = Packet(256, 0, "Violation: CEP Timeout", us, false);
         cep->common.typeString = "Violation";
@@ -116,6 +119,7 @@ void RealTimeWindowTicks(benchmark::State& state) {
     const char* hoursEnv = std::getenv("VIEWS_PERF_HOURS");
     const double hours = hoursEnv ? std::atof(hoursEnv) : 0.05;
     const int ticks = std::max(200, int(hours * kTicksPerHour));
+    if (const char* m = std::getenv("VIEWS_PERF_SESSION_MIN")) g_session_ticks = std::max(2, std::atoi(m) * 120);
     QTemporaryDir dir;
     AppParams* p = AppParams::Instance();
     p->m_event_dir = (dir.path() + "/").toStdString();

@@ -96,6 +96,7 @@ QEventWindow::QEventWindow(QWidget* parent, std::shared_ptr<ViewClock> clock)
     m_row_cap = ViewSettings::WindowTimeMinutes() * 50;
     // The pane holds at most the row cap of lines; appending never rebuilds it.
     m_ui.plainTextEdit->setReadOnly(true);
+    m_ui.plainTextEdit->setUndoRedoEnabled(false);
     m_ui.plainTextEdit->setMaximumBlockCount(m_row_cap);
     m_ui.plainTextEdit->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_ui.plainTextEdit, &QPlainTextEdit::customContextMenuRequested, this,
