@@ -1,7 +1,8 @@
 // Speed of the ASK path: sample blocks through the block parser and burst
 // cutter, then pulse extraction and the decoder for every burst, as the
 // packet loop does. Arguments: the noise (standard deviation in sample
-// counts on a 3000-count swing) and the samples per read (200 is what a
+// counts on a 3000-count swing; the simulated device's default is 12, so 10
+// and 12 are the typical stream) and the samples per read (200 is what a
 // 5 ms reader gets in real time; a reader that falls behind, or a replay,
 // reads whole blocks). Reports samples per second; real time is 40,000.
 
@@ -89,7 +90,7 @@ void BM_AskSession(benchmark::State& state) {
 }
 BENCHMARK(BM_AskSession)
     ->ArgNames({"noise", "read"})
-    ->ArgsProduct({{0, 10, 40}, {200, 4096}})
+    ->ArgsProduct({{0, 10, 12, 40}, {200, 4096}})
     ->Unit(benchmark::kMillisecond);
 
 // The decoder alone on one burst's runs.

@@ -123,8 +123,8 @@ void CCutterPass::Run(const std::vector<int>& samples, int64_t base, bool contin
                 // Joined once both finders are in the same state over the
                 // same history, the tail's first two samples (smoothed
                 // apart) no longer in it.
-                sh.joined = sh.detector.SameAsShifted(m_detector, -static_cast<int64_t>(offset)) &&
-                            (sh.detector.Kept() == 0 || sh.detector.OldestIndex() >= 2);
+                sh.joined = (sh.detector.Kept() == 0 || sh.detector.OldestIndex() >= 2) &&
+                            sh.detector.SameAsShifted(m_detector, -static_cast<int64_t>(offset));
             } else if (edge != 0) {
                 AddCut(sh.cuts, edge, m_detector.LastEdge() - static_cast<int64_t>(offset), i - offset, tailBase,
                        sh.previousEdge, sh.front);

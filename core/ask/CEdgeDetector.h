@@ -149,8 +149,13 @@ inline void CEdgeDetector::TrackRise(int v, int64_t x) {
 }
 
 inline void CEdgeDetector::DropOlderThan(int64_t k) {
-    while (m_head < m_history.size() && m_history[m_head].index < k)
-        ++m_head;
+    // A local head: stepping the member itself stores it on every entry.
+    const Entry* h = m_history.data();
+    const size_t size = m_history.size();
+    size_t head = m_head;
+    while (head < size && h[head].index < k)
+        ++head;
+    m_head = head;
     if (m_head == m_history.size()) {
         m_history.clear();
         m_head = 0;

@@ -81,7 +81,8 @@ size_t CThread2K::Consume(const uint8_t* bytes, size_t size) {
         return words;
 
     // The display keeps every sixth sample after the open.
-    std::vector<uint16_t> shown;
+    std::vector<uint16_t>& shown = m_shown;
+    shown.clear();
     for (size_t i = 0; i < count; ++i) {
         const bool take = m_display_counter == m_display_divisor;
         ++m_display_counter;

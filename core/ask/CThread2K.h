@@ -73,6 +73,7 @@ private:
     SampleBlockParser m_parser;
     int64_t m_sample_index = 0;
     std::vector<int> m_block_samples;  // scratch of Consume
+    std::vector<uint16_t> m_shown;     // scratch of Consume
 
     CTriggerCollector m_collector;
 };
