@@ -195,7 +195,16 @@ void QEventWindow::FinishPhaseGroup() {
     // A finished phase stays in the tree but folded: the view lays out every
     // open row on each insertion, so open finished groups would make every
     // tick slower the longer a capture runs. A click opens one again.
-    if (m_phase_group) m_ui.eventView->collapse(m_phase_group->index());
+    // Its run groups fold too: the view keeps a tracked index for every open
+    // row, and the model updates all of them on every insertion.
+    if (m_phase_group) {
+        QTreeView* view = m_ui.eventView;
+        for (int i = 0; i < m_phase_group->rowCount(); ++i) {
+            QStandardItem* row = m_phase_group->child(i);
+            if (row && row->hasChildren()) view->collapse(row->index());
+        }
+        view->collapse(m_phase_group->index());
+    }
     m_phase_group = nullptr;
     m_run_group = nullptr;
 }

@@ -318,9 +318,12 @@ TEST_F(EventWindowFixture, VisibleTreeExpandsNewGroupsAndWidensToNewRows) {
     EXPECT_GT(view->columnWidth(0), before);
     EXPECT_GE(view->columnWidth(0), view->fontMetrics().horizontalAdvance(longText));
 
-    // A finished phase folds; the new one opens.
+    // A finished phase folds, its runs with it; the new one opens.
+    const QModelIndex run = phase->child(0)->index();  // the control error run
+    EXPECT_TRUE(view->isExpanded(run));
     window->ProcessEvents({Event(0x51, 2, "Configuration")});
     EXPECT_FALSE(view->isExpanded(phase->index()));
+    EXPECT_FALSE(view->isExpanded(run));
     EXPECT_TRUE(view->isExpanded(RootChild(2)->index()));
     // A whole session in one batch leaves only its last phase open.
     window->ProcessEvents({Event(0x20, 2, "SR"), ControlError(1.0f, 1), Event(0x04, 2, "RP")});
