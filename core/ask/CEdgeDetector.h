@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -10,8 +11,9 @@
 // and one rising. An edge is decided once both have seen their change (the
 // one that began first is reported), or when one has waited more than 200
 // samples alone; an edge is therefore reported one transition late. Sample
-// indexes are those the caller gives (0 never anchors a tracker: 0 marks an
-// idle one). Single-threaded: owned by one extractor.
+// indexes are those the caller gives, rising by one per Step from any start
+// (the history is trimmed by counting on that; 0 never anchors a tracker: 0
+// marks an idle one). Single-threaded: owned by one extractor.
 class CEdgeDetector {
 public:
     // min step := t, max span := 5 t.
@@ -149,13 +151,15 @@ inline void CEdgeDetector::TrackRise(int v, int64_t x) {
 }
 
 inline void CEdgeDetector::DropOlderThan(int64_t k) {
-    // A local head: stepping the member itself stores it on every entry.
-    const Entry* h = m_history.data();
+    // Indexes rise by one per entry, so the entries below k are counted,
+    // not walked: on noise their number varies from sample to sample and a
+    // walk mispredicts.
     const size_t size = m_history.size();
-    size_t head = m_head;
-    while (head < size && h[head].index < k)
-        ++head;
-    m_head = head;
+    if (m_head < size) {
+        const int64_t below = k - m_history[m_head].index;
+        if (below > 0)
+            m_head += std::min(static_cast<size_t>(below), size - m_head);
+    }
     if (m_head == m_history.size()) {
         m_history.clear();
         m_head = 0;
