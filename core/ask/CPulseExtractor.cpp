@@ -21,26 +21,6 @@ int RangeOf(const std::vector<int>& v) {
     return hi - lo;
 }
 
-// CUtil::Smooth5 with the inner sums divided as integers: the same values
-// (the cast truncates toward zero as integer division does), without a
-// floating division for every sample of every pass.
-void Smooth5(const std::vector<int>& in, std::vector<int>& out) {
-    const size_t n = in.size();
-    const int* x = in.data();
-    if (n <= 4) {
-        out.assign(in.begin(), in.end());
-        return;
-    }
-    out.resize(n);
-    int* y = out.data();
-    y[0] = static_cast<int>((3.0 * x[0] + 2.0 * x[1] + x[2] - x[4]) / 5.0);
-    y[1] = static_cast<int>((4.0 * x[0] + 3.0 * x[1] + 2.0 * x[2] + x[3]) / 10.0);
-    for (size_t i = 2; i + 2 < n; ++i)
-        y[i] = (x[i - 2] + x[i - 1] + x[i] + x[i + 1] + x[i + 2]) / 5;
-    y[n - 2] = static_cast<int>((4.0 * x[n - 1] + 3.0 * x[n - 2] + 2.0 * x[n - 3] + x[n - 4]) / 10.0);
-    y[n - 1] = static_cast<int>((3.0 * x[n - 1] + 2.0 * x[n - 2] + x[n - 3] - x[n - 5]) / 5.0);
-}
-
 constexpr int kMinThreshold = 5;
 // Raw samples kept per packet byte after decoding: one 11-bit byte at 20
 // samples a bit.
@@ -101,7 +81,7 @@ void CPulseExtractor::CutterPass(const std::vector<int>& samples, int64_t base, 
     m_tail_size = 0;
     if (samples.empty())
         return;
-    Smooth5(samples, m_smooth);
+    CUtil::Smooth5(samples, m_smooth, static_cast<int>(samples.size()));
 
     m_range = RangeOf(m_smooth);
     m_detector.SetThreshold(m_range / 80);
@@ -132,7 +112,8 @@ void CPulseExtractor::Extract(const std::vector<int>& samples, int64_t base, std
 }
 
 void CPulseExtractor::CutterSmooth(const std::vector<int>& in, std::vector<int>& out) {
-    Smooth5(in, out);
+    out.clear();
+    CUtil::Smooth5(in, out, static_cast<int>(in.size()));
 }
 
 int CPulseExtractor::CutterThreshold(const std::vector<int>& smooth) {

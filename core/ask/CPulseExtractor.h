@@ -38,7 +38,7 @@ public:
     void Extract(const std::vector<int>& samples, int64_t base, std::vector<PulseRun>& runs,
                  bool& burstOpen, std::vector<int>& tail);
 
-    // The burst cutter's smoothing (the values of CUtil::Smooth5) and its
+    // The burst cutter's smoothing (CUtil::Smooth5 into a cleared vector) and its
     // edge threshold for smoothed samples: their range / 80, at least 5.
     static void CutterSmooth(const std::vector<int>& in, std::vector<int>& out);
     static int CutterThreshold(const std::vector<int>& smooth);

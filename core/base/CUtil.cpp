@@ -105,13 +105,16 @@ void CUtil::Smooth5(const int* x, std::vector<int>& out, int n) {
         out.insert(out.end(), x, x + n);
         return;
     }
-    out.reserve(out.size() + static_cast<size_t>(n));
-    out.push_back(static_cast<int>((3.0 * x[0] + 2.0 * x[1] + x[2] - x[4]) / 5.0));
-    out.push_back(static_cast<int>((4.0 * x[0] + 3.0 * x[1] + 2.0 * x[2] + x[3]) / 10.0));
+    const size_t first = out.size();
+    out.resize(first + static_cast<size_t>(n));
+    int* y = out.data() + first;
+    y[0] = static_cast<int>((3.0 * x[0] + 2.0 * x[1] + x[2] - x[4]) / 5.0);
+    y[1] = static_cast<int>((4.0 * x[0] + 3.0 * x[1] + 2.0 * x[2] + x[3]) / 10.0);
+    // Integer division truncates toward zero like the conversion of sum / 5.0,
+    // so the values are the same, without a floating-point divide per sample.
     for (int i = 2; i <= n - 3; ++i) {
-        const int sum = x[i - 2] + x[i - 1] + x[i] + x[i + 1] + x[i + 2];
-        out.push_back(static_cast<int>(sum / 5.0));
+        y[i] = (x[i - 2] + x[i - 1] + x[i] + x[i + 1] + x[i + 2]) / 5;
     }
-    out.push_back(static_cast<int>((4.0 * x[n - 1] + 3.0 * x[n - 2] + 2.0 * x[n - 3] + x[n - 4]) / 10.0));
-    out.push_back(static_cast<int>((3.0 * x[n - 1] + 2.0 * x[n - 2] + x[n - 3] - x[n - 5]) / 5.0));
+    y[n - 2] = static_cast<int>((4.0 * x[n - 1] + 3.0 * x[n - 2] + 2.0 * x[n - 3] + x[n - 4]) / 10.0);
+    y[n - 1] = static_cast<int>((3.0 * x[n - 1] + 2.0 * x[n - 2] + x[n - 3] - x[n - 5]) / 5.0);
 }
