@@ -95,37 +95,22 @@ int64_t CEdgeDetector::PlainRisePosition() const {
 }
 
 int64_t CEdgeDetector::RefinedFallPosition() const {
-    if (HistorySize() == 0)
-        return m_fall.start_index;
-    int max, min;
-    MinMax(max, min);
-    size_t k = m_history.size() - 1;
-    int anchor = m_history[k].value;
-    int64_t b = m_history[k].index;
-    int misses = 1;
-    while (k > m_head) {
-        --k;
-        const int v = m_history[k].value;
-        if (v - anchor <= m_min_step) {
-            anchor = v;
-            b = m_history[k].index;
-            misses = 1;
-            continue;
-        }
-        ++misses;
-        if (misses >= m_step_count || v - min > m_max_span) {
-            b = m_history[k].index;
-            break;
-        }
-    }
-    return (b + m_fall.start_index + HistorySize()) / 2;
+    return RefinedPosition(true, m_fall.start_index);
 }
 
 int64_t CEdgeDetector::RefinedRisePosition() const {
+    return RefinedPosition(false, m_rise.start_index);
+}
+
+int64_t CEdgeDetector::RefinedPosition(bool falling, int64_t startIndex) const {
     if (HistorySize() == 0)
-        return m_rise.start_index;
+        return startIndex;
     int max, min;
     MinMax(max, min);
+    // Walk back from the newest sample while the level keeps moving the
+    // edge's way (a fall looks back up the slope, a rise back down it).
+    const int sign = falling ? 1 : -1;
+    const int extreme = falling ? min : max;
     size_t k = m_history.size() - 1;
     int anchor = m_history[k].value;
     int64_t b = m_history[k].index;
@@ -133,17 +118,17 @@ int64_t CEdgeDetector::RefinedRisePosition() const {
     while (k > m_head) {
         --k;
         const int v = m_history[k].value;
-        if (anchor - v <= m_min_step) {
+        if (sign * (v - anchor) <= m_min_step) {
             anchor = v;
             b = m_history[k].index;
             misses = 1;
             continue;
         }
         ++misses;
-        if (misses >= m_step_count || max - v > m_max_span) {
+        if (misses >= m_step_count || sign * (v - extreme) > m_max_span) {
             b = m_history[k].index;
             break;
         }
     }
-    return (b + m_rise.start_index + HistorySize()) / 2;
+    return (b + startIndex + HistorySize()) / 2;
 }

@@ -65,6 +65,7 @@ public:
     bool RiseDetected() const { return m_rise.detected; }
 
 private:
+    int64_t RefinedPosition(bool falling, int64_t startIndex) const;
     // Edges decided by one tracker alone wait this many samples for the other.
     static constexpr int64_t kLoneEdgeWait = 200;
 
