@@ -31,9 +31,9 @@ std::vector<std::string> Split(const std::string& text, char sep) {
     return parts;
 }
 
-bool ParseFault(const std::string& spec, SimOptions& options) {
+bool ParseFault(const std::string& fault, SimOptions& options) {
     SimFaults& f = options.faults;
-    const std::vector<std::string> p = Split(spec, ':');
+    const std::vector<std::string> p = Split(fault, ':');
     if (p.empty()) return false;
     const std::string& name = p[0];
     long v = 0;
@@ -91,7 +91,7 @@ std::string SimUsage() {
            "  --speed X              signal time per real time (1; 10 streams ten times faster)\n"
            "  --dac N                DAC level at start (1700)\n"
            "  --seed N               noise seed (1)\n"
-           "  --fault SPEC           for tests, repeatable: no-reply[:CMD], error-status[:CMD],\n"
+           "  --fault FAULT          for tests, repeatable: no-reply[:CMD], error-status[:CMD],\n"
            "                         late-reply:MS, garble, duplicate, wrong-build-date,\n"
            "                         missing-port:PORT, vanish:PORT:MS, garbage:ask|fsk\n"
            "                         (PORT is ask, control or fsk; CMD a command code like 0x26)\n";
