@@ -128,6 +128,9 @@ private:
     // The two error events (refused and unknown records).
     void QueueRecordEvent(const std::shared_ptr<CMsgData>& record, const char* name, bool failure);
     void SetControlErrorFields(MsgInfo& event, const CMsgData& packet, bool withValue);
+    // The receiver-status and contract events: "<name> : <summary>".
+    void QueueInfoEvent(uint32_t type, const std::string& name, const std::string& summary,
+                        const Configuration& packet);
     void ZeroStatistics();
     int64_t OperatingFrequencyHz() const;
 

@@ -232,32 +232,27 @@ void CDataManager::AddReceiverDeviceStatus(Configuration& packet) {
     if (!id.m_manufacturer_text.empty()) {
         summary = id.m_version_text + ", " + id.m_manufacturer_text + ", " + id.m_device_text + ", " + summary;
     }
-    const std::string text = "Receiver Device Status : " + summary;
-
-    auto event = std::make_shared<MsgInfo>();
-    event->type = EventType::ReceiverDeviceStatus;
-    event->m_direction = Direction::None;
-    event->str = SystemTextToQString(text);
-    event->common.logData = text;
-    event->common.Summary = summary;
-    event->common.typeString = "Receiver Device Status";
-    event->eventG.eventCount = 1;
-    event->timing = packet.m_timing;
-    m_events.Push(event);
+    QueueInfoEvent(EventType::ReceiverDeviceStatus, "Receiver Device Status", summary, packet);
 }
 
 void CDataManager::AddPowerTransferContract(Configuration& packet) {
-    const std::string summary = m_interface.m_configuration.m_contract_text;
-    const std::string text = "Power Transfer Contract : " + summary;
+    QueueInfoEvent(EventType::PowerTransferContract, "Power Transfer Contract",
+                   m_interface.m_configuration.m_contract_text, packet);
+}
 
+void CDataManager::QueueInfoEvent(uint32_t type, const std::string& name, const std::string& summary,
+                                  const Configuration& packet) {
+    const std::string text = name + " : " + summary;
     auto event = std::make_shared<MsgInfo>();
-    event->type = EventType::PowerTransferContract;
+    event->type = type;
     event->m_direction = Direction::None;
     event->str = SystemTextToQString(text);
     event->common.logData = text;
     event->common.Summary = summary;
-    event->common.typeString = "Power Transfer Contract";
+    event->common.typeString = name;
     event->eventG.eventCount = 1;
+    // Information of neither side: the Configuration's timing, no packet
+    // facts and no burst.
     event->timing = packet.m_timing;
     m_events.Push(event);
 }
