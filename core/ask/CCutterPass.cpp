@@ -2,36 +2,12 @@
 
 #include <algorithm>
 
-namespace {
-
-using Cut = CCutterPass::Cut;
-
-// Appends the run closed by an edge at `edgeAt` decided while stepping
-// sample `i`; the run takes up to its length of the unassigned samples.
-inline void AddCut(std::vector<Cut>& cuts, int edge, int64_t edgeAt, size_t i, int64_t positionBase,
-                   int64_t& previousEdge, size_t& front) {
-    Cut cut;
-    cut.length = edgeAt - previousEdge;
-    previousEdge = edgeAt;
-    cut.level = edge > 0 ? 1 : 0;
-    cut.position = positionBase + edgeAt;
-    // A negative length (an edge placed before the previous one) takes no
-    // samples.
-    const size_t available = i + 1 - front;
-    cut.take = cut.length > 0 ? std::min<size_t>(static_cast<size_t>(cut.length), available) : 0;
-    cut.first = front;
-    front += cut.take;
-    cuts.push_back(cut);
-}
-
-}  // namespace
-
 void CCutterPass::StepShadow(int value, size_t i, size_t offset, int64_t positionBase) {
     Shadow& s = m_shadow;
     const size_t k = i - offset;
     const int edge = s.detector.Step(value, static_cast<int64_t>(k));
     if (edge != 0)
-        AddCut(s.cuts, edge, s.detector.LastEdge(), k, positionBase, s.previousEdge, s.front);
+        Cut::Append(s.cuts, edge, s.detector.LastEdge(), k, positionBase, s.previousEdge, s.front);
 }
 
 void CCutterPass::Run(const std::vector<int>& samples, int64_t base, bool continues, bool& burstOpen) {
@@ -80,7 +56,7 @@ void CCutterPass::Run(const std::vector<int>& samples, int64_t base, bool contin
     auto stepMain = [&](size_t k) {
         const int edge = m_detector.Step(s[k], static_cast<int64_t>(k));
         if (edge != 0)
-            AddCut(m_cuts, edge, m_detector.LastEdge(), k, base, previousEdge, front);
+            Cut::Append(m_cuts, edge, m_detector.LastEdge(), k, base, previousEdge, front);
         return edge;
     };
 
@@ -126,7 +102,7 @@ void CCutterPass::Run(const std::vector<int>& samples, int64_t base, bool contin
                 sh.joined = (sh.detector.Kept() == 0 || sh.detector.OldestIndex() >= 2) &&
                             sh.detector.SameAsShifted(m_detector, -static_cast<int64_t>(offset));
             } else if (edge != 0) {
-                AddCut(sh.cuts, edge, m_detector.LastEdge() - static_cast<int64_t>(offset), i - offset, tailBase,
+                Cut::Append(sh.cuts, edge, m_detector.LastEdge() - static_cast<int64_t>(offset), i - offset, tailBase,
                        sh.previousEdge, sh.front);
             }
         }

@@ -39,6 +39,20 @@ int CPulseExtractor::Step(int value) {
     return edge;
 }
 
+void CPulseExtractor::Cut::Append(std::vector<Cut>& cuts, int edge, int64_t edgeAt, size_t i,
+                                  int64_t positionBase, int64_t& previousEdge, size_t& front) {
+    Cut cut;
+    cut.length = edgeAt - previousEdge;
+    previousEdge = edgeAt;
+    cut.level = edge > 0 ? 1 : 0;
+    cut.position = positionBase + edgeAt;
+    const size_t available = i + 1 - front;
+    cut.take = cut.length > 0 ? std::min<size_t>(static_cast<size_t>(cut.length), available) : 0;
+    cut.first = front;
+    front += cut.take;
+    cuts.push_back(cut);
+}
+
 size_t CPulseExtractor::CutRuns(const std::vector<int>& samples, int64_t positionBase, int64_t& previousEdge) {
     size_t front = 0;  // first unassigned sample
     for (size_t i = 0; i < samples.size(); ++i) {
@@ -46,18 +60,7 @@ size_t CPulseExtractor::CutRuns(const std::vector<int>& samples, int64_t positio
         if (edge == 0)
             continue;
         m_last_edge = m_detector.LastEdge();
-        Cut cut;
-        cut.length = m_last_edge - previousEdge;
-        previousEdge = m_last_edge;
-        cut.level = edge > 0 ? 1 : 0;
-        cut.position = positionBase + m_last_edge;
-        // A negative length (an edge placed before the previous one) takes
-        // no samples.
-        const size_t available = i + 1 - front;
-        cut.take = cut.length > 0 ? std::min<size_t>(static_cast<size_t>(cut.length), available) : 0;
-        cut.first = front;
-        front += cut.take;
-        m_cuts.push_back(cut);
+        Cut::Append(m_cuts, edge, m_last_edge, i, positionBase, previousEdge, front);
     }
     return front;
 }

@@ -23,6 +23,13 @@ public:
         size_t first;
         size_t take;
         uint8_t level;
+
+        // Appends the run closed by an edge (edge > 0 rising) at `edgeAt`,
+        // decided while stepping sample `i`; the run takes up to its length
+        // of the unassigned samples from `front`, none when its length is
+        // negative (an edge placed before the previous one).
+        static void Append(std::vector<Cut>& cuts, int edge, int64_t edgeAt, size_t i,
+                           int64_t positionBase, int64_t& previousEdge, size_t& front);
     };
 
     CPulseExtractor();
