@@ -30,6 +30,14 @@ constexpr int kTicksPerHour = 7200;  // one tick every 500 ms
 // otherwise; every session leaves its phase groups in the tree.
 int g_session_ticks = 3600;
 
+// Every row below the item, at any depth.
+int CountRows(const QStandardItem* item) {
+    int n = 0;
+    for (int i = 0; i < item->rowCount(); ++i)
+        if (const QStandardItem* c = item->child(i)) n += 1 + CountRows(c);
+    return n;
+}
+
 double RssMegabytes() {
     std::ifstream status("/proc/self/status");
     std::string key;
@@ -165,6 +173,7 @@ void RealTimeWindowTicks(benchmark::State& state) {
         state.counters["rss_growth_MB"] = rssEnd - rssStart;
         state.counters["rss_growth_after_1h_MB"] = rssEnd - rssHour;
         state.counters["tree_top_rows"] = window.EventWindow()->RootItem()->rowCount();
+        state.counters["tree_rows"] = CountRows(window.EventWindow()->RootItem());
     }
 }
 

@@ -35,20 +35,9 @@ const char* const kCountTitles[] = {"",
 
 bool ValidPhase(int p) { return p >= 1 && p <= 5; }
 
-// What a tree row keeps of an event: the shared record itself, except that
-// the burst is left out. No row, panel or title reads a burst, and over hours
-// of capture the samples would outweigh everything else the tree holds.
-std::shared_ptr<const MsgInfo> TreeRecord(const std::shared_ptr<MsgInfo>& record) {
-    if (!record->m_trigger) return record;
-    auto kept = std::make_shared<MsgInfo>(*record);
-    kept->m_trigger.reset();
-    return kept;
-}
-
-QString RunValueText(const MsgInfo* m) {
-    if (!m) return QString();
-    return QString::asprintf("%.1f", double(m->packet.controlErrorValue)) + QLatin1Char('%') +
-           QString::asprintf(" %dHZ", m->packet.controlErrorFreq);
+QString RunValueText(const QStandardItemEx::RunValue& v) {
+    return QString::asprintf("%.1f", double(v.value)) + QLatin1Char('%') +
+           QString::asprintf(" %dHZ", v.frequency);
 }
 
 }  // namespace
@@ -223,7 +212,6 @@ QStandardItemEx* QEventWindow::OpenPhaseGroup(const MsgInfo& record) {
 
 void QEventWindow::AttachEvent(const std::shared_ptr<MsgInfo>& record) {
     const MsgInfo& r = *record;
-    const std::shared_ptr<const MsgInfo> shared = TreeRecord(record);
     if (r.type == EventType::DigitalPing || r.type == 0x03) {
         auto* leaf = new QStandardItemEx(Icon("event"), r.str, ModeRecord);
         if (!m_run_group) {
@@ -236,8 +224,8 @@ void QEventWindow::AttachEvent(const std::shared_ptr<MsgInfo>& record) {
         }
         m_run_group->appendRow(leaf);
         NoteWidth(leaf, 3);
-        leaf->Accumulate(shared);
-        m_run_group->AddRunMember(shared);
+        leaf->Accumulate(record);
+        m_run_group->AddRunMember(r);
         // Long runs keep their newest leaves only; the title counts them all.
         if (m_run_group->rowCount() > kRunLeafCap)
             m_run_group->removeRows(0, m_run_group->rowCount() - kRunLeafCap);
@@ -251,7 +239,7 @@ void QEventWindow::AttachEvent(const std::shared_ptr<MsgInfo>& record) {
                                      text, ModeRecord);
     m_phase_group->appendRow(leaf);
     NoteWidth(leaf, 2);
-    leaf->Accumulate(shared);
+    leaf->Accumulate(record);
     m_run_group = nullptr;
 }
 
@@ -260,8 +248,9 @@ void QEventWindow::RenameRunGroup() {
     const QString format = m_phases.Phase() == QiPhase::PowerPing
                                ? QStringLiteral("Digital Ping: %1 to %2 (%3 events)")
                                : QStringLiteral("Control Error: %1 to %2 (%3 events)");
-    m_run_group->setText(format.arg(RunValueText(m_run_group->RunMinMember()),
-                                    RunValueText(m_run_group->RunMaxMember()))
+    const bool any = m_run_group->RunMemberCount() > 0;
+    m_run_group->setText(format.arg(any ? RunValueText(m_run_group->RunMin()) : QString(),
+                                    any ? RunValueText(m_run_group->RunMax()) : QString())
                              .arg(m_run_group->RunMemberCount()));
 }
 

@@ -14,23 +14,35 @@ QStandardItemEx* QStandardItemEx::ParentEx() const {
 const MsgInfo& QStandardItemEx::Record() const {
     static const MsgInfo empty;
     if (m_shared) return *m_shared;
+    if (!m_own && !m_packed.Empty()) m_own = std::make_unique<MsgInfo>(m_packed.Unpack());
+    if (!m_own && m_tally) MakeOwn();
     return m_own ? *m_own : empty;
 }
 
+void QStandardItemEx::MakeOwn() const {
+    if (m_own) return;
+    m_own = std::make_unique<MsgInfo>();
+    if (m_tally) {
+        m_own->eventG = std::move(m_tally->eventG);
+        m_own->timings = std::move(m_tally->timings);
+        m_tally.reset();
+    }
+}
+
 MsgInfo& QStandardItemEx::OwnRecord() {
-    if (!m_own) m_own = std::make_unique<MsgInfo>();
+    MakeOwn();
     return *m_own;
 }
 
 void QStandardItemEx::AddToGroup(const MsgInfo& r) {
-    MsgInfo& own = OwnRecord();
-    EventGroup& g = own.eventG;
+    if (!m_own && !m_tally) m_tally = std::make_unique<GroupTally>();
+    EventGroup& g = m_own ? m_own->eventG : m_tally->eventG;
     if (g.FirstEventNumber == 0) g.FirstEventNumber = r.eventG.FirstEventNumber;
     g.lastEventNumber = r.eventG.lastEventNumber;
     g.eventCount += r.eventG.eventCount;
     g.failureCount += r.eventG.failureCount;
     g.warningCount += r.eventG.warningCount;
-    EventTimings& t = own.timings;
+    EventTimings& t = m_own ? m_own->timings : m_tally->timings;
     if (t.startTime == 0) {
         t.startTime = r.timing.startTime;
         t.startTimeStamp = r.timing.startTimeStamp;
@@ -43,17 +55,24 @@ void QStandardItemEx::AddToGroup(const MsgInfo& r) {
 void QStandardItemEx::Accumulate(const std::shared_ptr<const MsgInfo>& record) {
     if (!record) return;
     for (QStandardItemEx* item = this; item; item = item->ParentEx()) {
-        if (item->m_mode == ModeRecord)
-            item->m_shared = record;
-        else
+        if (item->m_mode == ModeRecord) {
+            // A burst would keep its samples alive as long as the row.
+            if (record->m_trigger) {
+                item->m_shared.reset();
+                item->m_own.reset();
+                item->m_packed = PackedRecord(*record);
+            } else {
+                item->m_shared = record;
+            }
+        } else
             item->AddToGroup(*record);
     }
 }
 
-void QStandardItemEx::AddRunMember(const std::shared_ptr<const MsgInfo>& record) {
-    if (!record) return;
+void QStandardItemEx::AddRunMember(const MsgInfo& record) {
+    const RunValue v{record.packet.controlErrorValue, record.packet.controlErrorFreq};
+    const bool first = m_run_count == 0;
     ++m_run_count;
-    const float v = record->packet.controlErrorValue;
-    if (!m_run_min || v < m_run_min->packet.controlErrorValue) m_run_min = record;
-    if (!m_run_max || v > m_run_max->packet.controlErrorValue) m_run_max = record;
+    if (first || v.value < m_run_min.value) m_run_min = v;
+    if (first || v.value > m_run_max.value) m_run_max = v;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MsgInfo.h"
+#include "PackedRecord.h"
 #include "StandardItemMode.h"
 
 #include <QIcon>
@@ -8,8 +9,10 @@
 
 #include <memory>
 
-// One row of the event tree. A leaf shares the event record it shows (the
-// record is not copied: a capture holds many thousands of rows). Every other
+// One row of the event tree. A leaf shares the event record it shows when the
+// record has no burst; otherwise it keeps the record packed, without the
+// burst (a capture holds many thousands of rows, and neither a whole copy of
+// the record nor the burst's samples may cost that many times). Every other
 // row owns a record of its own that adds up the counts and times of the
 // events it gathers. A run group also tracks the smallest and largest
 // control error of all its members and how many there were, even after old
@@ -21,8 +24,8 @@ public:
 
     int Mode() const { return m_mode; }
 
-    // The record the row stands for: the shared event of a leaf, the row's
-    // own record otherwise.
+    // The record the row stands for: the event of a leaf, the row's own
+    // record otherwise. A packed leaf unpacks it on first use and keeps it.
     const MsgInfo& Record() const;
     // The row's own record (start, stop, error and group rows fill it),
     // made on first use: leaves, the bulk of the tree, never need one.
@@ -32,26 +35,45 @@ public:
     const std::shared_ptr<const MsgInfo>& SharedRecord() const { return m_shared; }
 
     // Adds the event to this row and then to each ancestor up to the root:
-    // a leaf shares it; any other row adds its counts and widens its times.
+    // a leaf keeps it (shared, or packed without its burst); any other row
+    // adds its counts and widens its times.
     void Accumulate(const std::shared_ptr<const MsgInfo>& record);
 
+    // A run member's control error value (percent) and frequency (Hz).
+    struct RunValue {
+        float value = 0.0f;
+        int32_t frequency = 0;
+    };
     // Run groups: takes a member into the value range and the member count.
     // On ties the earlier member stays the smallest/largest.
-    void AddRunMember(const std::shared_ptr<const MsgInfo>& record);
+    void AddRunMember(const MsgInfo& record);
     int RunMemberCount() const { return m_run_count; }
-    const MsgInfo* RunMinMember() const { return m_run_min.get(); }
-    const MsgInfo* RunMaxMember() const { return m_run_max.get(); }
+    // Meaningful once RunMemberCount() > 0.
+    const RunValue& RunMin() const { return m_run_min; }
+    const RunValue& RunMax() const { return m_run_max; }
 
     // The parent row as an event-tree row (all rows of the tree are).
     QStandardItemEx* ParentEx() const;
 
 private:
+    // What a group adds up before anything asks for its whole record: most
+    // run groups are never asked, and a whole record costs many times this.
+    struct GroupTally {
+        EventGroup eventG;
+        EventTimings timings;
+    };
+
     void AddToGroup(const MsgInfo& record);
+    // Makes the row's own record, taking over the tally so far.
+    void MakeOwn() const;
 
     int m_mode;
-    std::shared_ptr<const MsgInfo> m_shared;
-    std::unique_ptr<MsgInfo> m_own;
     int m_run_count = 0;
-    std::shared_ptr<const MsgInfo> m_run_min;
-    std::shared_ptr<const MsgInfo> m_run_max;
+    std::shared_ptr<const MsgInfo> m_shared;
+    PackedRecord m_packed;
+    // A group's record; for a packed leaf, the record once unpacked.
+    mutable std::unique_ptr<MsgInfo> m_own;
+    mutable std::unique_ptr<GroupTally> m_tally;
+    RunValue m_run_min;
+    RunValue m_run_max;
 };
