@@ -329,8 +329,16 @@ TEST_F(DeviceControlTest, UnacknowledgedStartStaysConnectedAndIdle) {
     EXPECT_FALSE(window->IsAcquiring());
     EXPECT_TRUE(window->IsRunning());  // the loops and the tick idle
     EXPECT_TRUE(StatesOf(*ui) == (ActionStates{false, true, true, true, false, false}));
+    // The connect's own last frames may still be on their way to the device:
+    // take the mark once the count has held still for a moment.
+    size_t mark = bench->ControlFrames().size();
+    for (int i = 0; i < 20; ++i) {
+        QTest::qWait(150);
+        const size_t now = bench->ControlFrames().size();
+        if (now == mark) break;
+        mark = now;
+    }
     // Idle ticks send nothing.
-    const size_t mark = bench->ControlFrames().size();
     QTest::qWait(1200);
     EXPECT_EQ(mark, bench->ControlFrames().size());
     ui->actionDisconnect->trigger();
