@@ -136,6 +136,11 @@ TEST_F(DeviceControlTest, ConnectSendsItsFramesThenKeepAliveAndPacketRateEveryTi
     // Disconnect stops, then says goodbye, and the window is as new.
     const size_t before = bench->ControlFrames().size();
     ui->actionDisconnect->trigger();
+    // The device reads its port on its own thread: wait for the goodbye.
+    PumpUntil([&] {
+        const std::vector<Frame> frames = bench->ControlFrames();
+        return frames.size() >= before + 2 && frames.back() == Bytes({0x03, 0});
+    }, 2000);
     const std::vector<Frame> after = bench->ControlFrames();
     ASSERT_GE(after.size(), before + 2);
     EXPECT_EQ(Bytes({0x03, 0}), after.back());
