@@ -6,29 +6,43 @@
 namespace {
 
 // Writes and reads the fields in one order; a field added to the record must
-// be added to Fields below, and to nowhere else.
+// be added to Fields below, and to nowhere else. A field of a type without
+// an overload here fails to compile rather than pack wrongly.
+// Integers go as zigzag varints (most fields are 0 or small), texts as a
+// varint length and the bytes, floats as their bytes.
+uint64_t Zigzag(int64_t v) { return (uint64_t(v) << 1) ^ uint64_t(v >> 63); }
+int64_t Unzigzag(uint64_t u) { return int64_t(u >> 1) ^ -int64_t(u & 1); }
+
 class Packer {
 public:
     explicit Packer(std::string& out) : m_out(out) {}
-    template <typename T>
-    void operator()(const T& v) {
-        m_out.append(reinterpret_cast<const char*>(&v), sizeof(v));
-    }
+    void operator()(int64_t v) { Varint(Zigzag(v)); }
+    void operator()(int32_t v) { Varint(Zigzag(v)); }
+    void operator()(uint32_t v) { Varint(v); }
+    void operator()(float v) { m_out.append(reinterpret_cast<const char*>(&v), sizeof(v)); }
     void operator()(const std::string& s) {
-        const uint32_t n = uint32_t(s.size());
-        (*this)(n);
+        Varint(s.size());
         m_out.append(s);
     }
 
 private:
+    void Varint(uint64_t u) {
+        while (u >= 0x80) {
+            m_out.push_back(char(uint8_t(u) | 0x80));
+            u >>= 7;
+        }
+        m_out.push_back(char(u));
+    }
     std::string& m_out;
 };
 
 class Unpacker {
 public:
     explicit Unpacker(const std::string& in) : m_in(in) {}
-    template <typename T>
-    void operator()(T& v) {
+    void operator()(int64_t& v) { v = Unzigzag(Varint()); }
+    void operator()(int32_t& v) { v = int32_t(Unzigzag(Varint())); }
+    void operator()(uint32_t& v) { v = uint32_t(Varint()); }
+    void operator()(float& v) {
         // The buffer was written by Packer with the same fields: a short
         // read is a fault of this file, never of input.
         if (m_pos + sizeof(v) > m_in.size()) return;
@@ -36,14 +50,22 @@ public:
         m_pos += sizeof(v);
     }
     void operator()(std::string& s) {
-        uint32_t n = 0;
-        (*this)(n);
-        if (m_pos + n > m_in.size()) return;
-        s.assign(m_in, m_pos, n);
-        m_pos += n;
+        const uint64_t n = Varint();
+        if (n > m_in.size() - m_pos) return;
+        s.assign(m_in, m_pos, size_t(n));
+        m_pos += size_t(n);
     }
 
 private:
+    uint64_t Varint() {
+        uint64_t u = 0;
+        for (int shift = 0; m_pos < m_in.size() && shift < 64; shift += 7) {
+            const uint8_t b = uint8_t(m_in[m_pos++]);
+            u |= uint64_t(b & 0x7f) << shift;
+            if (!(b & 0x80)) break;
+        }
+        return u;
+    }
     const std::string& m_in;
     size_t m_pos = 0;
 };
