@@ -74,12 +74,13 @@ QwtChart::~QwtChart() {
 void QwtChart::SetupKind(int kind) {
     m_chart = new QChart();
     m_chart->legend()->hide();
-    const QList<QPointF> placeholder = {{0.0001, -115}, {0.0002, -110}, {0.0003, -116},
+    // A new chart starts with a few points far below every axis range.
+    const QList<QPointF> initialPoints = {{0.0001, -115}, {0.0002, -110}, {0.0003, -116},
                                         {0.0004, -115}, {0.0005, -116}, {0.0006, -112}};
     m_series1 = new QSplineSeries();
-    m_series1->append(placeholder);
+    m_series1->append(initialPoints);
     m_series2 = new QSplineSeries();
-    m_series2->append(placeholder);
+    m_series2->append(initialPoints);
     const bool gl = CanUseOpenGL();
     m_series1->setUseOpenGL(gl);
     m_series2->setUseOpenGL(gl);
