@@ -74,7 +74,7 @@ QwtChart::~QwtChart() {
 void QwtChart::SetupKind(int kind) {
     m_chart = new QChart();
     m_chart->legend()->hide();
-    // A new chart starts with a few points far below every axis range.
+    // A new chart shows these few points until its first data arrives.
     const QList<QPointF> initialPoints = {{0.0001, -115}, {0.0002, -110}, {0.0003, -116},
                                         {0.0004, -115}, {0.0005, -116}, {0.0006, -112}};
     m_series1 = new QSplineSeries();
