@@ -3,7 +3,7 @@
 // in the event file that the display tick's views write; the DAC control
 // settles the simulated amplitude; silence raises one CEP time-out.
 
-#include "../app/RecordingServices.h"
+#include "RecordingServices.h"
 #include "../app/SimBench.h"
 
 #include "AppParams.h"

@@ -5,7 +5,7 @@
 // hold it; the scopes must draw the streams and the bursts, and the
 // monitors must plot and write their measurement files.
 
-#include "../app/RecordingServices.h"
+#include "RecordingServices.h"
 #include "../app/SimBench.h"
 
 #include "AppParams.h"

@@ -8,7 +8,7 @@
 #include "QWindowReal.h"
 #include "Ui_MainWindow.h"
 
-#include "../RecordingServices.h"
+#include "RecordingServices.h"
 #include "../SimBench.h"
 
 #include <QAction>

@@ -5,10 +5,13 @@
 // The real desktop: QMessageBox, QDesktopServices, QProcess, QFileDialog.
 class DesktopShellServices : public ShellServices {
 public:
-    void ShowMessage(QWidget* parent, Box kind, const QString& title, const QString& text) override;
+    void ShowBox(QWidget* parent, Box kind, const QString& title, const QString& text, Button button) override;
+    bool AskYesNo(QWidget* parent, const QString& title, const QString& text) override;
     bool OpenUrl(const QUrl& url) override;
     bool StartProgram(const QString& program, const QStringList& arguments) override;
     QString ChooseFolder(QWidget* parent, const QString& title, const QString& startFolder) override;
     QString ChooseOpenFile(QWidget* parent, const QString& title, const QString& startFolder,
+                           const QString& filter) override;
+    QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& startPath,
                            const QString& filter) override;
 };
