@@ -1,0 +1,3 @@
+#include "QLogWindow.h"
+
+QLogWindow::QLogWindow(QWidget* parent) : QWidget(parent) { ui.setupUi(this); }
