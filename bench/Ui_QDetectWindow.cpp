@@ -13,37 +13,74 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+#include <utility>
+
 namespace {
 
-// A label and its field, stretched 1 to 2, as one row of a tab.
-void FieldRow(QWidget* owner, QVBoxLayout* column, const char* rowName, const char* labelName,
-              const char* editName, QHBoxLayout*& row, QLabel*& label, QLineEdit*& edit) {
-    row = new QHBoxLayout();
-    row->setObjectName(QLatin1String(rowName));
-    label = new QLabel(owner);
-    label->setObjectName(QLatin1String(labelName));
-    label->setAutoFillBackground(true);
-    label->setTextFormat(Qt::PlainText);
-    edit = new QLineEdit(owner);
-    edit->setObjectName(QLatin1String(editName));
-    edit->setAutoFillBackground(true);
-    row->addWidget(label, 1);
-    row->addWidget(edit, 2);
-    column->addLayout(row);
+// One row of a tab: a label and its field, stretched 1 to 2.
+struct FieldRow {
+    const char* rowName;
+    const char* labelName;
+    const char* editName;
+    QHBoxLayout*& row;
+    QLabel*& label;
+    QLineEdit*& edit;
+};
+
+void AddFieldRows(QWidget* owner, QVBoxLayout* column, std::initializer_list<FieldRow> rows) {
+    for (const FieldRow& r : rows) {
+        r.row = new QHBoxLayout();
+        r.row->setObjectName(QLatin1String(r.rowName));
+        r.label = new QLabel(owner);
+        r.label->setObjectName(QLatin1String(r.labelName));
+        r.label->setAutoFillBackground(true);
+        r.label->setTextFormat(Qt::PlainText);
+        r.edit = new QLineEdit(owner);
+        r.edit->setObjectName(QLatin1String(r.editName));
+        r.edit->setAutoFillBackground(true);
+        r.row->addWidget(r.label, 1);
+        r.row->addWidget(r.edit, 2);
+        column->addLayout(r.row);
+    }
 }
 
-QPushButton* Button(QWidget* owner, QHBoxLayout* row, const char* name) {
-    auto* button = new QPushButton(owner);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoFillBackground(true);
-    row->addWidget(button, 1);
-    return button;
+// Three buttons stretched 1, 1, 1.
+QHBoxLayout* AddButtonRow(QWidget* owner, QVBoxLayout* column, const char* rowName,
+                          std::initializer_list<std::pair<const char*, QPushButton**>> buttons) {
+    auto* row = new QHBoxLayout();
+    row->setObjectName(QLatin1String(rowName));
+    for (const auto& b : buttons) {
+        *b.second = new QPushButton(owner);
+        (*b.second)->setObjectName(QLatin1String(b.first));
+        (*b.second)->setAutoFillBackground(true);
+        row->addWidget(*b.second, 1);
+    }
+    column->addLayout(row);
+    return row;
 }
 
 QVBoxLayout* Column(const char* name) {
     auto* column = new QVBoxLayout();
     column->setObjectName(QLatin1String(name));
     return column;
+}
+
+// A tab page holding one "Parameters" group box with its grid.
+QWidget* TabPage(const char* pageName, const char* gridName, const char* boxName, const char* boxGridName,
+                 QGridLayout*& grid, QGroupBox*& box, QGridLayout*& boxGrid) {
+    auto* page = new QWidget();
+    page->setObjectName(QLatin1String(pageName));
+    page->setAutoFillBackground(true);
+    grid = new QGridLayout(page);
+    grid->setObjectName(QLatin1String(gridName));
+    box = new QGroupBox(page);
+    box->setObjectName(QLatin1String(boxName));
+    box->setAutoFillBackground(true);
+    boxGrid = new QGridLayout(box);
+    boxGrid->setObjectName(QLatin1String(boxGridName));
+    grid->addWidget(box, 0, 0, 1, 1);
+    return page;
 }
 
 }  // namespace
@@ -67,86 +104,57 @@ void Ui_QDetectWindow::setupUi(QDialog* QDetectWindow) {
     tabWidget->setObjectName(QStringLiteral("tabWidget"));
     tabWidget->setAutoFillBackground(true);
 
-    // "Duty Cycle" tab.
-    tab = new QWidget();
-    tab->setObjectName(QStringLiteral("tab"));
-    tab->setAutoFillBackground(true);
-    gridLayout_4 = new QGridLayout(tab);
-    gridLayout_4->setObjectName(QStringLiteral("gridLayout_4"));
-    groupBox_2 = new QGroupBox(tab);
-    groupBox_2->setObjectName(QStringLiteral("groupBox_2"));
-    groupBox_2->setAutoFillBackground(true);
-    gridLayout_2 = new QGridLayout(groupBox_2);
-    gridLayout_2->setObjectName(QStringLiteral("gridLayout_2"));
+    // "Duty Cycle" tab: look-alike fields and buttons, and the chart's place.
+    tab = TabPage("tab", "gridLayout_4", "groupBox_2", "gridLayout_2", gridLayout_4, groupBox_2, gridLayout_2);
     verticalLayout_4 = Column("verticalLayout_4");
-    FieldRow(groupBox_2, verticalLayout_4, "m_h_freq_4", "m_label_Freq_2", "m_lineEdit_freq_2", m_h_freq_4,
-             m_label_Freq_2, m_lineEdit_freq_2);
-    FieldRow(groupBox_2, verticalLayout_4, "m_h_current_2", "m_label_Current_2", "m_line_current_2",
-             m_h_current_2, m_label_Current_2, m_line_current_2);
-    FieldRow(groupBox_2, verticalLayout_4, "m_h_maxerror_2", "m_lable_maxError_2", "m_line_maxError_2",
-             m_h_maxerror_2, m_lable_maxError_2, m_line_maxError_2);
-    FieldRow(groupBox_2, verticalLayout_4, "m_h_duty_2", "m_label_duty_2", "m_line_duty_2", m_h_duty_2,
-             m_label_duty_2, m_line_duty_2);
-    FieldRow(groupBox_2, verticalLayout_4, "m_h_voltage_2", "m_label_voltage_2", "m_line_volate_2",
-             m_h_voltage_2, m_label_voltage_2, m_line_volate_2);
-    m_h_button_2 = new QHBoxLayout();
-    m_h_button_2->setObjectName(QStringLiteral("m_h_button_2"));
-    btnAddDuty_2 = Button(groupBox_2, m_h_button_2, "btnAddDuty_2");
-    btnDelete_2 = Button(groupBox_2, m_h_button_2, "btnDelete_2");
-    btnStart_2 = Button(groupBox_2, m_h_button_2, "btnStart_2");
-    verticalLayout_4->addLayout(m_h_button_2);
+    AddFieldRows(groupBox_2, verticalLayout_4,
+                 {{"m_h_freq_4", "m_label_Freq_2", "m_lineEdit_freq_2", m_h_freq_4, m_label_Freq_2, m_lineEdit_freq_2},
+                  {"m_h_current_2", "m_label_Current_2", "m_line_current_2", m_h_current_2, m_label_Current_2,
+                   m_line_current_2},
+                  {"m_h_maxerror_2", "m_lable_maxError_2", "m_line_maxError_2", m_h_maxerror_2,
+                   m_lable_maxError_2, m_line_maxError_2},
+                  {"m_h_duty_2", "m_label_duty_2", "m_line_duty_2", m_h_duty_2, m_label_duty_2, m_line_duty_2},
+                  {"m_h_voltage_2", "m_label_voltage_2", "m_line_volate_2", m_h_voltage_2, m_label_voltage_2,
+                   m_line_volate_2}});
+    m_h_button_2 = AddButtonRow(groupBox_2, verticalLayout_4, "m_h_button_2",
+                                {{"btnAddDuty_2", &btnAddDuty_2}, {"btnDelete_2", &btnDelete_2},
+                                 {"btnStart_2", &btnStart_2}});
     gridLayout_2->addLayout(verticalLayout_4, 0, 0, 1, 1);
     verticalLayout_5 = Column("verticalLayout_5");
-    FieldRow(groupBox_2, verticalLayout_5, "m_h_freq_5", "m_label_Freq_4", "m_line_current_freq_2", m_h_freq_5,
-             m_label_Freq_4, m_line_current_freq_2);
-    FieldRow(groupBox_2, verticalLayout_5, "m_h_freq_6", "label_2", "m_line_current_duty_2", m_h_freq_6, label_2,
-             m_line_current_duty_2);
+    AddFieldRows(groupBox_2, verticalLayout_5,
+                 {{"m_h_freq_5", "m_label_Freq_4", "m_line_current_freq_2", m_h_freq_5, m_label_Freq_4,
+                   m_line_current_freq_2},
+                  {"m_h_freq_6", "label_2", "m_line_current_duty_2", m_h_freq_6, label_2, m_line_current_duty_2}});
     gridLayout_2->addLayout(verticalLayout_5, 1, 0, 1, 1);
     verticalLayout_6 = Column("verticalLayout_6");
     gridLayout_2->addLayout(verticalLayout_6, 2, 0, 1, 1);
     verticalSpacer_2 = new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding);
     gridLayout_2->addItem(verticalSpacer_2, 3, 0, 1, 1);
-    gridLayout_4->addWidget(groupBox_2, 0, 0, 1, 1);
     tabWidget->addTab(tab, QString());
 
-    // "Frequency" tab.
-    tab_2 = new QWidget();
-    tab_2->setObjectName(QStringLiteral("tab_2"));
-    tab_2->setAutoFillBackground(true);
-    gridLayout_3 = new QGridLayout(tab_2);
-    gridLayout_3->setObjectName(QStringLiteral("gridLayout_3"));
-    groupBox = new QGroupBox(tab_2);
-    groupBox->setObjectName(QStringLiteral("groupBox"));
-    groupBox->setAutoFillBackground(true);
-    gridLayout = new QGridLayout(groupBox);
-    gridLayout->setObjectName(QStringLiteral("gridLayout"));
+    // "Frequency" tab: the fields and buttons the window works with.
+    tab_2 = TabPage("tab_2", "gridLayout_3", "groupBox", "gridLayout", gridLayout_3, groupBox, gridLayout);
     verticalLayout_2 = Column("verticalLayout_2");
-    FieldRow(groupBox, verticalLayout_2, "m_h_freq", "m_label_Freq", "m_lineEdit_freq", m_h_freq, m_label_Freq,
-             m_lineEdit_freq);
-    FieldRow(groupBox, verticalLayout_2, "m_h_current", "m_label_Current", "m_line_current", m_h_current,
-             m_label_Current, m_line_current);
-    FieldRow(groupBox, verticalLayout_2, "m_h_maxerror", "m_lable_maxError", "m_line_maxError", m_h_maxerror,
-             m_lable_maxError, m_line_maxError);
-    FieldRow(groupBox, verticalLayout_2, "m_h_duty", "m_label_duty", "m_line_duty", m_h_duty, m_label_duty,
-             m_line_duty);
-    FieldRow(groupBox, verticalLayout_2, "m_h_voltage", "m_label_voltage", "m_line_volate", m_h_voltage,
-             m_label_voltage, m_line_volate);
-    m_h_button = new QHBoxLayout();
-    m_h_button->setObjectName(QStringLiteral("m_h_button"));
-    btnAddFreq = Button(groupBox, m_h_button, "btnAddFreq");
-    btnDelete = Button(groupBox, m_h_button, "btnDelete");
-    btnStart = Button(groupBox, m_h_button, "btnStart");
-    verticalLayout_2->addLayout(m_h_button);
+    AddFieldRows(groupBox, verticalLayout_2,
+                 {{"m_h_freq", "m_label_Freq", "m_lineEdit_freq", m_h_freq, m_label_Freq, m_lineEdit_freq},
+                  {"m_h_current", "m_label_Current", "m_line_current", m_h_current, m_label_Current,
+                   m_line_current},
+                  {"m_h_maxerror", "m_lable_maxError", "m_line_maxError", m_h_maxerror, m_lable_maxError,
+                   m_line_maxError},
+                  {"m_h_duty", "m_label_duty", "m_line_duty", m_h_duty, m_label_duty, m_line_duty},
+                  {"m_h_voltage", "m_label_voltage", "m_line_volate", m_h_voltage, m_label_voltage,
+                   m_line_volate}});
+    m_h_button = AddButtonRow(groupBox, verticalLayout_2, "m_h_button",
+                              {{"btnAddFreq", &btnAddFreq}, {"btnDelete", &btnDelete}, {"btnStart", &btnStart}});
     gridLayout->addLayout(verticalLayout_2, 0, 0, 1, 1);
     verticalLayout_3 = Column("verticalLayout_3");
-    FieldRow(groupBox, verticalLayout_3, "m_h_freq_3", "m_label_Freq_3", "m_line_current_freq", m_h_freq_3,
-             m_label_Freq_3, m_line_current_freq);
-    FieldRow(groupBox, verticalLayout_3, "m_h_freq_2", "label", "m_line_current_duty", m_h_freq_2, label,
-             m_line_current_duty);
+    AddFieldRows(groupBox, verticalLayout_3,
+                 {{"m_h_freq_3", "m_label_Freq_3", "m_line_current_freq", m_h_freq_3, m_label_Freq_3,
+                   m_line_current_freq},
+                  {"m_h_freq_2", "label", "m_line_current_duty", m_h_freq_2, label, m_line_current_duty}});
     gridLayout->addLayout(verticalLayout_3, 1, 0, 1, 1);
     verticalSpacer = new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding);
     gridLayout->addItem(verticalSpacer, 3, 0, 1, 1);
-    gridLayout_3->addWidget(groupBox, 0, 0, 1, 1);
     tabWidget->addTab(tab_2, QString());
 
     gridLayout_5->addWidget(tabWidget, 0, 1, 1, 1);
