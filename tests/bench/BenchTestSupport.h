@@ -2,6 +2,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <ostream>
+
+// Readable texts in test failures.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace benchtest {
 
@@ -10,5 +16,10 @@ QString NewFolder();
 
 // Writes `bytes` as the whole file; false when it can't.
 bool WriteFile(const QString& path, const QByteArray& bytes);
+
+// What an .xlsx file holds, read with python3's zipfile: "sheet:<name>" for
+// each sheet in tab order, each followed by "<cell>=<JSON text of its value>"
+// ("A1=\"Header\""). One line "error:<message>" when it can't be read.
+QStringList XlsxContent(const QString& path);
 
 }  // namespace benchtest

@@ -1,0 +1,66 @@
+#include "SpreadsheetWorkbook.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <cstdio>
+
+namespace spreadsheet {
+
+namespace {
+
+// Writes every sheet and cell into a file the library creates at `path`.
+bool WriteXlsx(const Sheets& sheets, const QByteArray& path) {
+    lxw_workbook* book = workbook_new(path.constData());
+    if (!book) return false;
+    bool ok = true;
+    for (int p = 1; ok && p <= sheets.Count(); ++p) {
+        const Sheet* sheet = sheets.Item(p);
+        lxw_worksheet* out = workbook_add_worksheet(book, sheet->Name().toUtf8().constData());
+        if (!out) {
+            ok = false;
+            break;
+        }
+        for (const auto& cell : sheet->AllCells()) {
+            const lxw_error e = worksheet_write_string(out, static_cast<lxw_row_t>(cell.first.first - 1),
+                                                       static_cast<lxw_col_t>(cell.first.second - 1),
+                                                       cell.second.toUtf8().constData(), nullptr);
+            if (e != LXW_NO_ERROR) {
+                ok = false;
+                break;
+            }
+        }
+    }
+    // Closing writes the file and frees the workbook, also after an error.
+    return workbook_close(book) == LXW_NO_ERROR && ok;
+}
+
+}  // namespace
+
+Workbook::Workbook() { m_sheets.Add(nullptr); }
+
+bool Workbook::SaveAs(const QString& path) const {
+    const QFileInfo target(path);
+    if (target.fileName().isEmpty()) return false;
+    QTemporaryFile temporary(target.absolutePath() + QLatin1Char('/') + target.fileName() +
+                             QStringLiteral(".XXXXXX"));
+    temporary.setAutoRemove(false);
+    if (!temporary.open()) return false;
+    const QString temporaryPath = temporary.fileName();
+    temporary.close();
+    // Only the name is kept: the library creates the file itself, with the
+    // permissions any new file of the user gets (the reserved one is 0600).
+    QFile::remove(temporaryPath);
+    const QByteArray from = QFile::encodeName(temporaryPath);
+    if (!WriteXlsx(m_sheets, from) ||
+        std::rename(from.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+        QFile::remove(temporaryPath);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace spreadsheet
