@@ -6,6 +6,7 @@
 
 #include "AppParams.h"
 #include "CDataManager.h"
+#include "CFskDemod.h"
 #include "DeviceCommand.h"
 #include "LogFile.h"
 #include "MsgInfo.h"
@@ -113,6 +114,10 @@ void MainWindow::Run2() {
             IdleWait(kIdleMs);
             continue;
         }
+        // The polarity learnt from the receiver's Configuration (or assumed
+        // in the settings) for the bursts the reader finishes from now on.
+        const AppParams* params = AppParams::Instance();
+        m_fsk_reader.SetPolarity(CFskDemod::PolarityOf(params->m_detected_polarity.load(), params->m_Polarity.load()));
         const FskPassOutcome outcome = RunFskPass(*m_hub, m_fsk_reader, m_last_packet_ms, TickCount());
         if (outcome.cepTimeout && !AppParams::Instance()->m_dac_manual.load()) {
             const int level = AppParams::Instance()->m_dac_value.load();

@@ -42,6 +42,13 @@ CFskDemod::CFskDemod(int minFreqHz, int maxFreqHz)
 
 CFskDemod::~CFskDemod() = default;
 
+int CFskDemod::PolarityOf(int learnt, bool assumed)
+{
+    if (learnt == 0)
+        return assumed ? 1 : 0;
+    return learnt == -1 ? 0 : 1;
+}
+
 void CFskDemod::Reset()
 {
     m_carrier = 0;
@@ -300,14 +307,7 @@ void CFskDemod::FinishBurst(int32_t x, int64_t tick)
     const std::pair<int64_t, int64_t> levels = TwoLevels(burst.m_samples);
     burst.m_high_period = levels.first;
     burst.m_low_period = levels.second;
-    const AppParams* params = AppParams::Instance();
-    const int detected = params->m_detected_polarity;
-    if (detected == -1)
-        burst.m_polarity = 0;
-    else if (detected != 0)
-        burst.m_polarity = 1;
-    else
-        burst.m_polarity = params->m_Polarity ? 1 : 0;
+    burst.m_polarity = Polarity();
     if (m_callback)
         m_callback->OnPacket(m_burst);
     ResetPacket();

@@ -39,6 +39,15 @@ public:
     // Not owned; may be null (findings are then lost).
     void SetCallback(TriggerFskCallback* callback) { m_callback = callback; }
 
+    // The polarity stamped on every burst finished from now on: 1 when the
+    // transmitter's modulation lengthens the carrier period (the unmodulated
+    // carrier is the low level), 0 when it shortens it. Any thread.
+    void SetPolarity(int polarity) { m_polarity.store(polarity != 0 ? 1 : 0, std::memory_order_relaxed); }
+    int Polarity() const { return m_polarity.load(std::memory_order_relaxed); }
+    // The polarity to use: the one learnt from the receiver's Configuration
+    // (1 or -1; 0 while none is known) before the one the user assumes.
+    static int PolarityOf(int learnt, bool assumed);
+
     // One period sample and the absolute tick at its end. Returns 0.
     int Feed(int32_t sample, int64_t tick);
 
@@ -102,6 +111,7 @@ private:
     int64_t m_base_period = 0;
     int64_t m_start_hz = 0;
     std::atomic<int64_t> m_carrier_hz{0};
+    std::atomic<int> m_polarity{0};
     int64_t m_window_start = 0;
     int64_t m_max_period = 0;
     int64_t m_min_period = 0;

@@ -59,6 +59,8 @@ public:
     std::shared_ptr<DigitalPingInfo> PopDigitalPing();
     // Moves the queued display samples out, oldest first.
     std::vector<uint16_t> TakeDisplaySamples();
+    // The polarity stamped on the bursts found from now on (CFskDemod).
+    void SetPolarity(int polarity) { m_demod.SetPolarity(polarity); }
     // The demodulator's carrier frequency in Hz, 0 when none.
     int64_t CarrierFrequency() const { return m_demod.CarrierHz(); }
 

@@ -54,8 +54,8 @@ std::string Configuration::GetSummary() const {
     m_max_power_text = "MaxPower=" + IntToText(watts) + "W";
     m_guaranteed_power_text = "GuarPower=" + IntToText(watts) + "W";
     m_contract_text = m_max_power_text + ", " + m_guaranteed_power_text + ", " + FskDepthText(negative, depthIndex);
-    // The FSK demodulator on the sample thread reads the learnt polarity
-    // from the settings record from now on.
+    // The FSK packet loop hands the learnt polarity to the demodulator from
+    // now on.
     if (depthIndex == 1) {
         m_contract_text += ", Polarity=Negative";
         AppParams::Instance()->m_detected_polarity = 1;

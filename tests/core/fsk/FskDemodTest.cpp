@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -269,21 +270,31 @@ TEST(CFskDemod, BurstBeginsOnlyWhenNearerTheLowLevelByMoreThan5)
     }
 }
 
+TEST(CFskDemod, PolarityLearntFromTheReceiverComesBeforeTheAssumedOne)
+{
+    struct Case {
+        int learnt;
+        bool assumed;
+        int polarity;
+    } cases[] = {
+        {-1, true, 0}, {-1, false, 0}, {1, false, 1}, {2, false, 1}, {0, true, 1}, {0, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.learnt) + (c.assumed ? " assumed 1" : " assumed 0"));
+        EXPECT_EQ(CFskDemod::PolarityOf(c.learnt, c.assumed), c.polarity);
+    }
+}
+
 TEST(CFskDemod, FinishedBurstCarriesTimesLevelsAndPolarity)
 {
     struct Case {
-        int detected;
-        bool assumed;
+        int set;
         int64_t polarity;
-    } cases[] = {
-        {-1, true, 0}, {1, false, 1}, {2, false, 1}, {0, true, 1}, {0, false, 0},
-    };
-    AppParams* params = AppParams::Instance();
+    } cases[] = {{0, 0}, {1, 1}, {5, 1}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.detected);
-        params->m_detected_polarity = c.detected;
-        params->m_Polarity = c.assumed;
+        SCOPED_TRACE(c.set);
         CFskDemod demod(110000, 400000);
+        demod.SetPolarity(c.set);
         Recorder rec(demod);
         demod.SetLevels(5100, 5000);
         int64_t tick = 600000;
@@ -311,8 +322,6 @@ TEST(CFskDemod, FinishedBurstCarriesTimesLevelsAndPolarity)
         EXPECT_EQ(burst.m_polarity, c.polarity);
         EXPECT_FALSE(demod.TakePacket());
     }
-    params->m_detected_polarity = 0;
-    params->m_Polarity = false;
 }
 
 // A steady window, then one modulated by 75 ticks: a burst is being built.

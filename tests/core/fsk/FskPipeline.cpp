@@ -9,12 +9,13 @@
 #include <algorithm>
 
 FskOutcome RunFskStream(const std::vector<uint16_t>& samples, size_t samplesPerBlock,
-                        size_t readSize)
+                        size_t readSize, int polarity)
 {
     siggen::BlockEncoder encoder(siggen::BlockEncoder::Stamp::MillisecondClock);
     const std::vector<uint8_t> bytes = encoder.Encode(samples, samplesPerBlock);
 
     CThreadFSK reader;
+    reader.SetPolarity(polarity);
     CFskEdgeSlicer slicer;
     CFskFilter filter;
     FskOutcome outcome;

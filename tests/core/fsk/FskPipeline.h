@@ -21,9 +21,10 @@ struct FskOutcome {
 };
 
 // Encodes the samples as device blocks of samplesPerBlock and hands the
-// bytes to the reader in reads of readSize bytes (0: all at once).
+// bytes to the reader in reads of readSize bytes (0: all at once); the
+// bursts carry the given polarity.
 FskOutcome RunFskStream(const std::vector<uint16_t>& samples, size_t samplesPerBlock = 256,
-                        size_t readSize = 0);
+                        size_t readSize = 0, int polarity = 0);
 
 // The bytes of one record as a vector, for comparisons.
 std::vector<uint8_t> RecordBytes(const CMsgData& record);

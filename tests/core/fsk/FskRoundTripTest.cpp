@@ -1,4 +1,4 @@
-#include "AppParams.h"
+#include "CFskDemod.h"
 #include "FskGenerator.h"
 #include "FskPipeline.h"
 
@@ -37,16 +37,12 @@ std::string Name(const Link& l)
            ", reads " + std::to_string(l.readSize);
 }
 
-void SetPolarity(const Link& l)
+// The polarity the packet loop hands to the reader.
+int Polarity(const Link& l)
 {
-    AppParams* params = AppParams::Instance();
-    if (l.source == PolaritySource::Learnt) {
-        params->m_detected_polarity = l.longer ? 1 : -1;
-        params->m_Polarity = !l.longer;  // must not matter
-    } else {
-        params->m_detected_polarity = 0;
-        params->m_Polarity = l.longer;
-    }
+    if (l.source == PolaritySource::Learnt)
+        return CFskDemod::PolarityOf(l.longer ? 1 : -1, !l.longer);  // the setting must not matter
+    return CFskDemod::PolarityOf(0, l.longer);
 }
 
 // Three packets and an ACK, each after steady carrier.
@@ -73,11 +69,7 @@ FskOutcome Session(const Link& l)
     gen.AppendResponse(0xFF, samples);
     gen.AppendCarrier(50, samples);
     gen.AppendCarrierOff(100, samples);
-    SetPolarity(l);
-    FskOutcome out = RunFskStream(samples, 256, l.readSize);
-    AppParams::Instance()->m_detected_polarity = 0;
-    AppParams::Instance()->m_Polarity = false;
-    return out;
+    return RunFskStream(samples, 256, l.readSize, Polarity(l));
 }
 
 std::vector<Link> Links()
