@@ -4,6 +4,7 @@
 #include "TriggerData.h"
 #include "TriggerFskCallback.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -17,6 +18,11 @@ constexpr int64_t kFrequencyStep = 5000;
 // A burst longer than this cannot be a Qi packet (the longest is under
 // 11,000 samples); dropping it keeps memory bounded on garbage input.
 constexpr size_t kMaxBurstSamples = 65536;
+// Levels this close are one level (a steady carrier's noise).
+constexpr int64_t kSameLevelTicks = 20;
+// Samples each level needs before a window's levels tell the depth; the
+// shortest run of modulation is a half bit of 4 samples.
+constexpr int kMinLevelSamples = 4;
 
 int64_t PeriodOf(int freqHz, int fallbackHz)
 {
@@ -57,6 +63,7 @@ void CFskDemod::Reset()
     m_start_hz = 0;
     m_carrier_hz.store(0, std::memory_order_relaxed);
     m_slice = 0;
+    m_depth = 0;
     m_window.clear();
     m_previous.clear();
     ResetPacket();
@@ -110,7 +117,8 @@ double CFskDemod::StdDev(const std::vector<int32_t>& window)
     return std::sqrt(sq / (n - 1));
 }
 
-void CFskDemod::Despike(const std::vector<int32_t>& in, std::vector<int32_t>& out)
+void CFskDemod::Despike(const std::vector<int32_t>& in, std::vector<int32_t>& out,
+                        int64_t threshold)
 {
     out.clear();
     if (in.empty())
@@ -120,7 +128,7 @@ void CFskDemod::Despike(const std::vector<int32_t>& in, std::vector<int32_t>& ou
     int64_t sum = in[0];
     for (size_t i = 1; i < in.size(); ++i) {
         sum += in[i];
-        if (std::abs(static_cast<int64_t>(in[i]) - ref) > 200) {
+        if (std::llabs(static_cast<int64_t>(in[i]) - ref) > threshold) {
             out.push_back(static_cast<int32_t>(sum / static_cast<int64_t>(i + 1)));
         } else {
             out.push_back(in[i]);
@@ -148,23 +156,28 @@ void CFskDemod::SetLevels(int64_t high, int64_t low)
     m_low_dev.SetReference(static_cast<int32_t>(low));
 }
 
-bool CFskDemod::CarrierMoved(int64_t hz)
+bool CFskDemod::HoldsCarrierLevel()
 {
-    if (std::llabs(hz - m_start_hz) < kFrequencyStep)
-        return false;
     // The line fit of a window that holds modulation is pulled by its bit
-    // pattern (by 12 kHz at 360 kHz and a depth of 75 ticks), but the
-    // unmodulated carrier is still one of the window's two levels: the
-    // carrier has moved only when neither level lies near where it started.
+    // pattern (by 12 kHz at 360 kHz and a depth of 75 ticks; out of the band
+    // at 360 kHz and 255 ticks), but the unmodulated carrier is still one of
+    // the window's two levels.
     const std::pair<int64_t, int64_t> levels = TwoLevels(m_window);
     for (int64_t level : {levels.first, levels.second}) {
         if (level <= 0)
             continue;
         const int64_t levelHz = static_cast<int64_t>(kTicksPerSecond16 / static_cast<double>(level));
         if (std::llabs(levelHz - m_start_hz) < kFrequencyStep)
-            return false;
+            return true;
     }
-    return true;
+    return false;
+}
+
+bool CFskDemod::CarrierMoved(int64_t hz)
+{
+    // The carrier has moved only when neither level lies near where it
+    // started.
+    return std::llabs(hz - m_start_hz) >= kFrequencyStep && !HoldsCarrierLevel();
 }
 
 void CFskDemod::EndCarrier()
@@ -189,8 +202,11 @@ int CFskDemod::Feed(int32_t sample, int64_t tick)
     if (m_window.size() == kWindowSize) {
         const double p = FitLine(m_window);
         const int64_t sd = static_cast<int64_t>(StdDev(m_window));
-        const bool carrierWindow = static_cast<double>(m_min_period) < p &&
-                                   p < static_cast<double>(m_max_period) && sd < 300;
+        const bool steady = sd < 300;
+        const bool inBand = static_cast<double>(m_min_period) < p && p < static_cast<double>(m_max_period);
+        // A tracked carrier modulated deeply near a band limit keeps its
+        // windows while its own level is still one of theirs.
+        const bool carrierWindow = steady && (inBand || (m_carrier && HoldsCarrierLevel()));
         if (carrierWindow && !m_carrier) {
             const int64_t hz = static_cast<int64_t>(kTicksPerSecond16 / p);
             m_carrier = 1;
@@ -239,11 +255,34 @@ int CFskDemod::Feed(int32_t sample, int64_t tick)
     return 0;
 }
 
+int64_t CFskDemod::SpikeThreshold() const
+{
+    return std::max(kMinSpikeTicks, m_depth + m_depth / 2);
+}
+
+void CFskDemod::LearnDepth(const std::vector<int32_t>& window)
+{
+    // Only a window that holds both levels for a while tells the depth: a
+    // spike or two make a level of their own, and a steady carrier splits
+    // into two levels no further apart than its noise.
+    const std::pair<int64_t, int64_t> levels = TwoLevels(window);
+    const int64_t depth = levels.first - levels.second;
+    if (depth <= kSameLevelTicks)
+        return;
+    int nearHigh = 0;
+    for (int32_t x : window)
+        nearHigh += std::llabs(x - levels.first) < std::llabs(x - levels.second);
+    const int nearLow = static_cast<int>(window.size()) - nearHigh;
+    if (std::min(nearHigh, nearLow) >= kMinLevelSamples)
+        m_depth = depth;
+}
+
 void CFskDemod::ProcessWindow(int64_t startTick)
 {
-    Despike(m_previous, m_despiked);
+    LearnDepth(m_previous);
+    Despike(m_previous, m_despiked, SpikeThreshold());
     std::pair<int64_t, int64_t> levels = TwoLevels(m_despiked);
-    if (levels.first - levels.second <= 20)
+    if (levels.first - levels.second <= kSameLevelTicks)
         levels.second = levels.first - 30;
     SetLevels(levels.first, levels.second);
     int64_t t = startTick;

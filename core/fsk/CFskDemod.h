@@ -51,9 +51,9 @@ public:
     // One period sample and the absolute tick at its end. Returns 0.
     int Feed(int32_t sample, int64_t tick);
 
-    // Forgets the tracked carrier and both windows and drops the burst under
-    // construction. The level references, deviation accumulators, pre-buffer
-    // and counters stay.
+    // Forgets the tracked carrier, both windows and the learnt depth and
+    // drops the burst under construction. The level references, deviation
+    // accumulators, pre-buffer and counters stay.
     void Reset();
 
     // The burst under construction (possibly empty); the demodulator then
@@ -79,9 +79,19 @@ public:
     static double FitLine(const std::vector<int32_t>& window);
     // Sample standard deviation around the truncated mean.
     static double StdDev(const std::vector<int32_t>& window);
-    // Samples more than 200 from the last accepted one become the running
-    // mean of the input so far.
-    static void Despike(const std::vector<int32_t>& in, std::vector<int32_t>& out);
+    // Samples more than `threshold` from the last accepted one become the
+    // running mean of the input so far.
+    static void Despike(const std::vector<int32_t>& in, std::vector<int32_t>& out,
+                        int64_t threshold = kMinSpikeTicks);
+    // The smallest jump taken for a spike; deeper modulation raises it
+    // (SpikeThreshold).
+    static constexpr int64_t kMinSpikeTicks = 200;
+    // The modulation depth in ticks learnt from the two levels of the last
+    // window that held both, 0 until one did.
+    int64_t LearntDepth() const { return m_depth; }
+    // Jumps larger than this are spikes: 200 ticks, or half as much again as
+    // the learnt depth, so that a modulation step is never flattened.
+    int64_t SpikeThreshold() const;
     // (high, low) period levels by 2-means; (0, 0) for no samples.
     std::pair<int64_t, int64_t> TwoLevels(const std::vector<int32_t>& samples);
 
@@ -92,7 +102,9 @@ public:
 
 private:
     void ProcessWindow(int64_t startTick);
+    void LearnDepth(const std::vector<int32_t>& window);
     void EndCarrier();
+    bool HoldsCarrierLevel();
     bool CarrierMoved(int64_t hz);
     void ResetPacket();
     void FinishBurst(int32_t x, int64_t tick);
@@ -119,6 +131,7 @@ private:
     std::vector<int32_t> m_window;
     std::vector<int32_t> m_previous;
     int64_t m_last_low = 0;
+    int64_t m_depth = 0;
     int m_in_burst = 0;
     TriggerFskCallback* m_callback = nullptr;
 

@@ -17,6 +17,10 @@ constexpr int64_t kLongRun = 64;
 // than this many bit periods starts at its second run.
 constexpr double kLongFirstRun = 1.2999999523162842;
 
+// A NAK, eight ZEROs, closes only seven runs: its last bit lies at the
+// carrier's own level and merges into it.
+constexpr int kMinResponseRuns = 7;
+
 bool Within1(int64_t length, double target)
 {
     return std::fabs(static_cast<double>(length) - target) <= 1.0;
@@ -107,7 +111,7 @@ int CFskFilter::Decode(const std::vector<PulseRun>& transitions,
     const int r = m_run_count;
     const double p = m_bit_period;
     const bool mostlyBits = static_cast<float>(CountNearBit()) > 0.75f * static_cast<float>(r);
-    if (r >= 8 && r < 20) {
+    if (r >= kMinResponseRuns && r < 20) {
         if (mostlyBits)
             DecodeResponse(static_cast<double>(m_runs[0].m_length) > kLongFirstRun * p ? 1 : 0,
                            burst, carrierHz);
@@ -167,12 +171,28 @@ void CFskFilter::DecodeResponse(int start, const std::shared_ptr<TriggerData>& b
             return;
         acc &= 0xFFu;
     }
-    // The last half of a final ONE merges into the idle carrier, so the
-    // patterns arrive one bit short; 0x44 and 0x7F stand for 0x88 and 0xFF.
+    // A last run of a whole period is a ZERO of its own; the pair tests above
+    // need a run after it.
+    if (k == r - 1) {
+        for (int t = 1; t <= 5; ++t) {
+            if (std::fabs(static_cast<double>(L(k)) - p) < t) {
+                acc = (acc << 1) & 0xFFu;
+                ++k;
+                break;
+            }
+        }
+    }
+    // Every pattern ends at the carrier's level, so its last bit merges into
+    // the idle carrier and the patterns arrive one bit short: 0x44 and 0x7F
+    // stand for 0x88 and 0xFF, and 0x2A for 0x55 when the first half of its
+    // final ONE is the run left over.
+    const bool halfLeft = k == r - 1 && std::fabs(static_cast<double>(L(k)) - p / 2) < p / 4;
     if (acc == 0x44)
         acc = 0x88;
     else if (acc == 0x7F)
         acc = 0xFF;
+    else if (acc == 0x2A && halfLeft)
+        acc = 0x55;
     else if (acc != 0x00 && acc != 0x55)
         return;
 

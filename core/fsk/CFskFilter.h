@@ -14,7 +14,7 @@ struct TriggerData;
 // The FSK bit and packet decoder. Turns the level transitions of one burst
 // (CFskEdgeSlicer) into runs, chooses the bit period (8 or 32 samples; one
 // sample is 16 carrier cycles) and decodes the differential bi-phase code: a
-// ONE is two half-period runs, a ZERO one full-period run. 8 to 19 runs are
+// ONE is two half-period runs, a ZERO one full-period run. 7 to 19 runs are
 // an 8-bit response pattern, 20 or more a packet of 11-bit bytes (start 0,
 // eight data bits least significant first, even parity, stop).
 //

@@ -168,9 +168,14 @@ CellResult RunCell(const Cell& cell, const std::vector<Item>& items, std::uint32
             r.got += " | ";
         r.got += Hex(*record);
         ++counts[static_cast<size_t>(at)];
-        r.outcome = counts[static_cast<size_t>(at)] == 1 && item.decodable && Matches(item, *record)
-                        ? Outcome::Exact
-                        : Outcome::Wrong;
+        if (counts[static_cast<size_t>(at)] > 1 || !item.decodable)
+            r.outcome = Outcome::Wrong;
+        else if (Matches(item, *record))
+            r.outcome = Outcome::Exact;
+        else if (!record->m_is_response && record->m_packet_info.Status != "NoError")
+            r.outcome = Outcome::Flagged;
+        else
+            r.outcome = Outcome::Wrong;
     }
     for (size_t i = 0; i < items.size(); ++i) {
         if (counts[i] == 0)

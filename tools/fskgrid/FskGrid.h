@@ -37,7 +37,8 @@ std::vector<Item> Patterns();
 enum class Outcome {
     Exact,  // one record with the bytes sent (or, for a refused item, none)
     Lost,   // no record
-    Wrong,  // a record with other bytes, kind or status, or more than one
+    Wrong,    // a record with other bytes or kind, given as good, or more than one
+    Flagged,  // a packet record with other bytes, marked "Error"
 };
 
 struct ItemResult {

@@ -25,6 +25,8 @@ char Mark(fskgrid::Outcome outcome)
         return '.';
     case fskgrid::Outcome::Lost:
         return 'L';
+    case fskgrid::Outcome::Flagged:
+        return 'E';
     default:
         return 'W';
     }
@@ -68,20 +70,22 @@ int main(int argc, char** argv)
     std::printf("| depth | kHz | polarity | noise | packets exact |");
     for (size_t i = packetCount; i < items.size(); ++i)
         std::printf(" %s |", items[i].name.c_str());
-    std::printf(" lost | wrong |\n|---|---|---|---|---|");
+    std::printf(" lost | error | wrong |\n|---|---|---|---|---|");
     for (size_t i = packetCount; i < items.size(); ++i)
         std::printf("---|");
-    std::printf("---|---|\n");
+    std::printf("---|---|---|\n");
 
     int cellsExact = 0;
     int cellCount = 0;
     int totalLost = 0;
     int totalWrong = 0;
+    int totalFlagged = 0;
     std::string failureText;
     for (const fskgrid::Cell& cell : fskgrid::Grid(noise)) {
         // Per item: the worst outcome over the seeds.
         std::vector<fskgrid::Outcome> worst(items.size(), fskgrid::Outcome::Exact);
         int lost = 0;
+        int flagged = 0;
         int wrong = 0;
         for (int seed = 1; seed <= seeds; ++seed) {
             const fskgrid::CellResult r = fskgrid::RunCell(cell, items, static_cast<uint32_t>(seed));
@@ -90,6 +94,8 @@ int main(int argc, char** argv)
                 const fskgrid::Outcome o = r.items[i].outcome;
                 if (o == fskgrid::Outcome::Lost)
                     ++lost;
+                if (o == fskgrid::Outcome::Flagged)
+                    ++flagged;
                 if (o == fskgrid::Outcome::Wrong)
                     ++wrong;
                 if (o != fskgrid::Outcome::Exact) {
@@ -108,16 +114,18 @@ int main(int argc, char** argv)
                     cell.longer ? "longer" : "shorter", cell.noiseTicks, packetsExact, packetCount);
         for (size_t i = packetCount; i < items.size(); ++i)
             std::printf(" %c |", Mark(worst[i]));
-        std::printf(" %d | %d |\n", lost, wrong);
+        std::printf(" %d | %d | %d |\n", lost, flagged, wrong);
         ++cellCount;
         totalLost += lost;
         totalWrong += wrong;
-        bool exact = lost == 0 && wrong == 0;
+        totalFlagged += flagged;
+        const bool exact = lost == 0 && flagged == 0 && wrong == 0;
         cellsExact += exact;
     }
-    std::printf("\ncells exact: %d of %d; items lost: %d, wrong: %d (%d seed%s per cell; "
-                ". exact, L lost, W wrong)\n",
-                cellsExact, cellCount, totalLost, totalWrong, seeds, seeds == 1 ? "" : "s");
+    std::printf("\ncells exact: %d of %d; items lost: %d, marked Error: %d, wrong: %d (%d seed%s per "
+                "cell; . exact, L lost, E other bytes marked Error, W wrong or invented)\n",
+                cellsExact, cellCount, totalLost, totalFlagged, totalWrong, seeds,
+                seeds == 1 ? "" : "s");
     if (failures && !failureText.empty())
         std::printf("\n%s", failureText.c_str());
     return 0;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,6 +88,23 @@ TEST(CFskDemod, DespikeReplacesJumpsByTheRunningMean)
         std::vector<int32_t> out;
         CFskDemod::Despike(c.in, out);
         EXPECT_EQ(out, c.out);
+    }
+}
+
+TEST(CFskDemod, DespikeThresholdIsGiven)
+{
+    const std::vector<int32_t> step = {7500, 7500, 7245, 7245};
+    struct Case {
+        int64_t threshold;
+        std::vector<int32_t> out;
+    } cases[] = {
+        {200, {7500, 7500, 7415, 7372}},  // a step of 255 flattened
+        {382, {7500, 7500, 7245, 7245}},  // the threshold of a learnt depth of 255
+    };
+    for (const Case& c : cases) {
+        std::vector<int32_t> out;
+        CFskDemod::Despike(step, out, c.threshold);
+        EXPECT_EQ(out, c.out) << c.threshold;
     }
 }
 
@@ -385,6 +403,92 @@ TEST(CFskDemod, EndlessModulationNeverGrowsABurstBeyondAnyPacket)
     std::shared_ptr<TriggerData> burst = demod.TakePacket();
     ASSERT_TRUE(burst);
     EXPECT_LE(burst->m_samples.size(), 65536u);
+}
+
+}  // namespace
+
+namespace {
+
+// Modulated by `depth` ticks below the carrier, in runs of `run` samples
+// starting with a modulated one.
+std::vector<int32_t> Modulated(int32_t carrier, int32_t depth, int run, int count = 64)
+{
+    std::vector<int32_t> w;
+    for (int i = 0; i < count; ++i)
+        w.push_back((i / run) % 2 ? carrier : carrier - depth);
+    return w;
+}
+
+TEST(CFskDemod, DepthLearntFromAWindowsTwoLevelsRaisesTheSpikeThreshold)
+{
+    CFskDemod demod(110000, 400000);
+    Recorder rec(demod);
+    Stream stream(demod);
+    EXPECT_EQ(demod.LearntDepth(), 0);
+    EXPECT_EQ(demod.SpikeThreshold(), 200);
+    stream.Feed(7500, 128);
+    EXPECT_EQ(demod.LearntDepth(), 0) << "a clean carrier has one level";
+    stream.Feed(Modulated(7500, 255, 16));
+    EXPECT_EQ(demod.LearntDepth(), 255);
+    EXPECT_EQ(demod.SpikeThreshold(), 382);
+    ASSERT_TRUE(demod.BuildingBurst());
+    // The steps reach the burst whole.
+    std::shared_ptr<TriggerData> burst = demod.TakePacket();
+    ASSERT_TRUE(burst);
+    EXPECT_NE(std::find(burst->m_samples.begin(), burst->m_samples.end(), 7245), burst->m_samples.end());
+
+    // Carrier windows and spikes teach nothing, and a lone spike far beyond
+    // the depth is still flattened.
+    std::vector<int32_t> spiked(64, 7500);
+    spiked[30] = 9500;
+    stream.Feed(7500, 128);
+    stream.Feed(spiked);
+    stream.Feed(7500, 128);
+    EXPECT_EQ(demod.LearntDepth(), 255);
+    EXPECT_TRUE(rec.intervals.empty());
+    for (const std::shared_ptr<TriggerData>& b : rec.bursts) {
+        ASSERT_TRUE(b);
+        EXPECT_LT(*std::max_element(b->m_samples.begin(), b->m_samples.end()), 7600);
+    }
+
+    demod.Reset();
+    EXPECT_EQ(demod.LearntDepth(), 0);
+}
+
+TEST(CFskDemod, FewModulatedSamplesTeachNoDepth)
+{
+    for (int modulated : {3, 4}) {
+        SCOPED_TRACE(modulated);
+        CFskDemod demod(110000, 400000);
+        Stream stream(demod);
+        stream.Feed(7500, 128);
+        std::vector<int32_t> w(64, 7500);
+        for (int i = 0; i < modulated; ++i)
+            w[static_cast<size_t>(20 + i)] = 7245;
+        stream.Feed(w);
+        EXPECT_EQ(demod.LearntDepth(), modulated >= 4 ? 255 : 0);
+    }
+}
+
+// At 360 kHz (2667 ticks) a window of 32 samples modulated by 255 ticks and
+// 32 at the carrier fits a period below the band's 2400, but its carrier
+// level is still the tracked one.
+TEST(CFskDemod, DeepModulationNearTheBandLimitKeepsTheCarrier)
+{
+    CFskDemod demod(110000, 400000);
+    Recorder rec(demod);
+    Stream stream(demod);
+    stream.Feed(2667, 128);
+    const std::vector<int32_t> window = Modulated(2667, 255, 32);
+    ASSERT_LT(CFskDemod::FitLine(window), 2400.0);
+    stream.Feed(window);
+    EXPECT_TRUE(rec.intervals.empty());
+    EXPECT_TRUE(demod.BuildingBurst());
+
+    // A steady carrier out of the band away from the tracked one still ends it.
+    stream.Feed(2300, 64);
+    EXPECT_EQ(rec.intervals.size(), 1u);
+    EXPECT_FALSE(demod.BuildingBurst());
 }
 
 }  // namespace

@@ -146,7 +146,18 @@ TEST(CFskFilter, ResponsePatterns)
              r.insert(r.end(), h.begin(), h.end());
              return r;
          }(), 0xFF},
-        {"seven runs", Repeat(32, 7), -1},
+        // As sent: every pattern ends at the carrier's level, so its last bit
+        // merges into the carrier and closes no run.
+        {"ACK as sent", Repeat(16, 15), 0xFF},
+        {"NAK as sent: seven runs", Repeat(32, 7), 0x00},
+        {"six runs", Repeat(32, 6), -1},
+        {"0x55 as sent", {32, 16, 16, 32, 16, 16, 32, 16, 16, 32, 16}, 0x55},
+        {"0x2A without the half run of a last ONE", {32, 16, 16, 32, 16, 16, 32, 16, 16, 32}, -1},
+        {"MPP as sent", {16, 16, 32, 32, 32, 16, 16, 32, 32}, 0x88},
+        // Noise: the last pair is read as one ZERO first; the run after it is
+        // a ZERO of its own.
+        {"MPP, last ZERO alone", {16, 17, 31, 33, 31, 16, 17, 32, 31}, 0x88},
+        {"0x33 as sent is refused", {32, 32, 16, 16, 16, 16, 32, 32, 16, 16, 16}, -1},
         // Within the decoding tolerance (eight ZEROs) but not within one
         // sample of a bit period: three in four runs must be.
         {"runs of 30", Repeat(30, 8), -1},

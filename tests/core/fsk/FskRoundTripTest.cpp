@@ -76,7 +76,7 @@ std::vector<Link> Links()
 {
     std::vector<Link> links;
     for (double hz : {128000.0, 175000.0, 360000.0})
-        for (int depth : {45, 75, 135})
+        for (int depth : {45, 75, 135, 255})
             for (bool longer : {false, true})
                 for (PolaritySource source : {PolaritySource::Learnt, PolaritySource::Setting})
                     links.push_back({hz, depth, longer, source});
