@@ -117,12 +117,13 @@ double CFskDemod::StdDev(const std::vector<int32_t>& window)
     return std::sqrt(sq / (n - 1));
 }
 
-void CFskDemod::Despike(const std::vector<int32_t>& in, std::vector<int32_t>& out,
-                        int64_t threshold)
+size_t CFskDemod::Despike(const std::vector<int32_t>& in, std::vector<int32_t>& out,
+                          int64_t threshold)
 {
     out.clear();
+    size_t replaced = 0;
     if (in.empty())
-        return;
+        return replaced;
     out.push_back(in[0]);
     int32_t ref = in[0];
     int64_t sum = in[0];
@@ -130,11 +131,13 @@ void CFskDemod::Despike(const std::vector<int32_t>& in, std::vector<int32_t>& ou
         sum += in[i];
         if (std::llabs(static_cast<int64_t>(in[i]) - ref) > threshold) {
             out.push_back(static_cast<int32_t>(sum / static_cast<int64_t>(i + 1)));
+            ++replaced;
         } else {
             out.push_back(in[i]);
             ref = in[i];
         }
     }
+    return replaced;
 }
 
 std::pair<int64_t, int64_t> CFskDemod::TwoLevels(const std::vector<int32_t>& samples)
@@ -260,12 +263,11 @@ int64_t CFskDemod::SpikeThreshold() const
     return std::max(kMinSpikeTicks, m_depth + m_depth / 2);
 }
 
-void CFskDemod::LearnDepth(const std::vector<int32_t>& window)
+void CFskDemod::LearnDepth(const std::vector<int32_t>& window, std::pair<int64_t, int64_t> levels)
 {
     // Only a window that holds both levels for a while tells the depth: a
     // spike or two make a level of their own, and a steady carrier splits
     // into two levels no further apart than its noise.
-    const std::pair<int64_t, int64_t> levels = TwoLevels(window);
     const int64_t depth = levels.first - levels.second;
     if (depth <= kSameLevelTicks)
         return;
@@ -279,9 +281,11 @@ void CFskDemod::LearnDepth(const std::vector<int32_t>& window)
 
 void CFskDemod::ProcessWindow(int64_t startTick)
 {
-    LearnDepth(m_previous);
-    Despike(m_previous, m_despiked, SpikeThreshold());
-    std::pair<int64_t, int64_t> levels = TwoLevels(m_despiked);
+    const std::pair<int64_t, int64_t> raw = TwoLevels(m_previous);
+    LearnDepth(m_previous, raw);
+    // Nothing flattened: the window's levels are those just found.
+    std::pair<int64_t, int64_t> levels =
+        Despike(m_previous, m_despiked, SpikeThreshold()) > 0 ? TwoLevels(m_despiked) : raw;
     if (levels.first - levels.second <= kSameLevelTicks)
         levels.second = levels.first - 30;
     SetLevels(levels.first, levels.second);

@@ -80,9 +80,9 @@ public:
     // Sample standard deviation around the truncated mean.
     static double StdDev(const std::vector<int32_t>& window);
     // Samples more than `threshold` from the last accepted one become the
-    // running mean of the input so far.
-    static void Despike(const std::vector<int32_t>& in, std::vector<int32_t>& out,
-                        int64_t threshold = kMinSpikeTicks);
+    // running mean of the input so far. Returns how many did.
+    static size_t Despike(const std::vector<int32_t>& in, std::vector<int32_t>& out,
+                          int64_t threshold = kMinSpikeTicks);
     // The smallest jump taken for a spike; deeper modulation raises it
     // (SpikeThreshold).
     static constexpr int64_t kMinSpikeTicks = 200;
@@ -102,7 +102,7 @@ public:
 
 private:
     void ProcessWindow(int64_t startTick);
-    void LearnDepth(const std::vector<int32_t>& window);
+    void LearnDepth(const std::vector<int32_t>& window, std::pair<int64_t, int64_t> levels);
     void EndCarrier();
     bool HoldsCarrierLevel();
     bool CarrierMoved(int64_t hz);

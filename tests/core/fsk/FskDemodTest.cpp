@@ -77,16 +77,18 @@ TEST(CFskDemod, DespikeReplacesJumpsByTheRunningMean)
 {
     struct Case {
         std::vector<int32_t> in, out;
+        size_t replaced;
     } cases[] = {
         // 5170 = 15,510 / 3; the reference stays 5010 for the next sample.
-        {{5000, 5010, 5500, 5005}, {5000, 5010, 5170, 5005}},
-        {{5000, 5200, 5401}, {5000, 5200, 5200}},  // 200 is no spike, 201 is
-        {{7000}, {7000}},
-        {{}, {}},
+        {{5000, 5010, 5500, 5005}, {5000, 5010, 5170, 5005}, 1},
+        {{5000, 5200, 5401}, {5000, 5200, 5200}, 1},  // 200 is no spike, 201 is
+        {{5000, 5300, 5300}, {5000, 5150, 5200}, 2},  // a step of 300 flattened
+        {{7000}, {7000}, 0},
+        {{}, {}, 0},
     };
     for (const Case& c : cases) {
         std::vector<int32_t> out;
-        CFskDemod::Despike(c.in, out);
+        EXPECT_EQ(CFskDemod::Despike(c.in, out), c.replaced);
         EXPECT_EQ(out, c.out);
     }
 }
