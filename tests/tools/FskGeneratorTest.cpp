@@ -141,3 +141,37 @@ TEST(FskGeneratorTest, DriftAndNoiseMoveTheCarrier) {
     EXPECT_LT(*lo, 7490);
     EXPECT_GT(*hi, 7510);
 }
+
+TEST(FskGeneratorTest, CounterTicksAverageTheTruePeriodAndTheSwitchSampleIsMixed) {
+    // 175 kHz: 5485.714 ticks per 16 cycles.
+    FskShape shape;
+    shape.carrierHz = 175000;
+    shape.counterTicks = true;
+    shape.depthTicks = 255;
+    FskGenerator gen(shape);
+    std::vector<std::uint16_t> s;
+    gen.AppendCarrierSamples(700, s);
+    for (std::uint16_t v : s) ASSERT_TRUE(v == 5485 || v == 5486) << v;
+    const double sum = std::accumulate(s.begin(), s.end(), 0.0);
+    EXPECT_NEAR(sum, 700 * 960e6 / 175000, 1.0);
+    EXPECT_EQ(gen.ElapsedTicks(), static_cast<std::uint64_t>(sum));
+
+    // Rounded samples: carrier 5486, modulated 5231; the sample at a switch
+    // holds `phase` cycles of the old period.
+    for (int phase : {0, 8, 12}) {
+        FskShape mixed;
+        mixed.carrierHz = 175000;
+        mixed.depthTicks = 255;
+        mixed.cyclePhase = phase;
+        FskGenerator g(mixed);
+        std::vector<std::uint16_t> m;
+        g.AppendCarrierSamples(10, m);
+        g.AppendBits({false}, m);  // a ZERO: 32 modulated samples, then carrier
+        ASSERT_EQ(m.size(), 10u + 32u + FskGenerator::kTrailSamples);
+        const double share = phase / 16.0;
+        EXPECT_NEAR(m[10], 5231 + 255 * share, 0.5) << "phase " << phase;
+        EXPECT_EQ(m[11], 5231);
+        EXPECT_NEAR(m[42], 5486 - 255 * share, 0.5) << "phase " << phase;
+        EXPECT_EQ(m[43], 5486);
+    }
+}

@@ -64,7 +64,10 @@ std::string CellName(const Cell& cell)
     char text[96];
     std::snprintf(text, sizeof text, "depth %d, %.0f kHz, %s, noise %.1f", cell.depthTicks,
                   cell.carrierHz / 1000.0, cell.longer ? "longer" : "shorter", cell.noiseTicks);
-    return text;
+    std::string name = text;
+    if (cell.counterTicks)
+        name += ", counter, phase " + std::to_string(cell.cyclePhase);
+    return name;
 }
 
 std::vector<Item> Packets()
@@ -109,6 +112,8 @@ CellResult RunCell(const Cell& cell, const std::vector<Item>& items, std::uint32
     shape.depthTicks = cell.depthTicks;
     shape.shorterWhenModulated = !cell.longer;
     shape.noiseTicks = cell.noiseTicks;
+    shape.counterTicks = cell.counterTicks;
+    shape.cyclePhase = cell.cyclePhase;
     siggen::FskGenerator gen(shape, seed);
 
     std::vector<uint16_t> samples;
@@ -184,14 +189,14 @@ CellResult RunCell(const Cell& cell, const std::vector<Item>& items, std::uint32
     return result;
 }
 
-std::vector<Cell> Grid(const std::vector<double>& noiseTicks)
+std::vector<Cell> Grid(const std::vector<double>& noiseTicks, bool counterTicks, int cyclePhase)
 {
     std::vector<Cell> cells;
     for (int depth : {45, 75, 135, 255})
         for (double hz : {110000.0, 128000.0, 175000.0, 205000.0, 360000.0})
             for (bool longer : {false, true})
                 for (double noise : noiseTicks)
-                    cells.push_back({depth, hz, longer, noise});
+                    cells.push_back({depth, hz, longer, noise, counterTicks, cyclePhase});
     return cells;
 }
 

@@ -16,6 +16,10 @@ struct Cell {
     double carrierHz = 128000.0;
     bool longer = false;       // modulation lengthens the period (polarity 1)
     double noiseTicks = 0.0;   // Gaussian, per sample
+    // As a device's counter measures (siggen::FskShape): whole ticks between
+    // 16-cycle boundaries, and the sample at each switch mixed by this phase.
+    bool counterTicks = false;
+    int cyclePhase = 0;
 };
 
 std::string CellName(const Cell& cell);
@@ -60,7 +64,9 @@ struct CellResult {
 CellResult RunCell(const Cell& cell, const std::vector<Item>& items, std::uint32_t seed = 1);
 
 // The measured grid: depths 45, 75, 135, 255 x carriers 110, 128, 175,
-// 205, 360 kHz x both polarities x the given noise levels.
-std::vector<Cell> Grid(const std::vector<double>& noiseTicks);
+// 205, 360 kHz x both polarities x the given noise levels, every cell
+// measured as `counter` says.
+std::vector<Cell> Grid(const std::vector<double>& noiseTicks, bool counterTicks = false,
+                       int cyclePhase = 0);
 
 }  // namespace fskgrid

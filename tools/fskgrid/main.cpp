@@ -2,8 +2,10 @@
 // modulation depths, carriers, polarities and noise levels and prints, per
 // cell, how each packet and response pattern came out.
 //
-//   fsk-grid [--noise a,b,...] [--seeds n] [--failures]
+//   fsk-grid [--noise a,b,...] [--seeds n] [--counter] [--phase p] [--failures]
 //
+// --counter measures the samples as a device's counter does, --phase p
+// (0-15 cycles) mixes the sample at each switch of the modulation.
 // --seeds n repeats every cell with n noise seeds (a cell counts as exact
 // only when all are); --failures lists what a cell that is not exact gave.
 
@@ -49,6 +51,8 @@ int main(int argc, char** argv)
     std::vector<double> noise = {0.0, 1.5, 5.0};
     int seeds = 1;
     bool failures = false;
+    bool counter = false;
+    int phase = 0;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--noise") && i + 1 < argc) {
             noise = ParseList(argv[++i]);
@@ -56,8 +60,15 @@ int main(int argc, char** argv)
             seeds = std::max(1, std::atoi(argv[++i]));
         } else if (!std::strcmp(argv[i], "--failures")) {
             failures = true;
+        } else if (!std::strcmp(argv[i], "--counter")) {
+            counter = true;
+        } else if (!std::strcmp(argv[i], "--phase") && i + 1 < argc) {
+            phase = std::atoi(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: %s [--noise a,b,...] [--seeds n] [--failures]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--noise a,b,...] [--seeds n] [--counter] [--phase p] "
+                         "[--failures]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -81,7 +92,7 @@ int main(int argc, char** argv)
     int totalWrong = 0;
     int totalFlagged = 0;
     std::string failureText;
-    for (const fskgrid::Cell& cell : fskgrid::Grid(noise)) {
+    for (const fskgrid::Cell& cell : fskgrid::Grid(noise, counter, phase)) {
         // Per item: the worst outcome over the seeds.
         std::vector<fskgrid::Outcome> worst(items.size(), fskgrid::Outcome::Exact);
         int lost = 0;

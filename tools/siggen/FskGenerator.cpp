@@ -17,11 +17,15 @@ FskGenerator::FskGenerator(const FskShape& shape, std::uint32_t seed) : m_random
 }
 
 void FskGenerator::SetShape(const FskShape& shape) {
-    if (m_period == 0.0 || shape.carrierHz != m_shape.carrierHz) m_period = PeriodTicks(shape.carrierHz);
+    const bool restart = m_period == 0.0 || shape.carrierHz != m_shape.carrierHz;
     m_shape = shape;
+    if (restart) ResetCarrier();
 }
 
-void FskGenerator::ResetCarrier() { m_period = PeriodTicks(m_shape.carrierHz); }
+void FskGenerator::ResetCarrier() {
+    // A counter sees the true period; samples rounded alone see it rounded.
+    m_period = m_shape.counterTicks ? 960e6 / m_shape.carrierHz : PeriodTicks(m_shape.carrierHz);
+}
 
 std::uint16_t FskGenerator::PeriodTicks(double hz) {
     const double ticks = std::round(960e6 / hz);
@@ -73,15 +77,31 @@ void FskGenerator::AppendCarrierOff(double milliseconds, std::vector<std::uint16
     const auto count = static_cast<std::size_t>(std::max(std::ceil(milliseconds), 0.0));
     out.insert(out.end(), count, kNoCarrierTicks);
     m_ticks += static_cast<std::uint64_t>(count) * kNoCarrierTicks;
+    m_exact_ticks += static_cast<double>(count) * kNoCarrierTicks;
+    m_last_period = 0.0;
 }
 
 void FskGenerator::Emit(bool modulated, std::size_t count, std::vector<std::uint16_t>& out) {
     const double depth = m_shape.shorterWhenModulated ? -m_shape.depthTicks : m_shape.depthTicks;
+    const double phase = std::clamp(m_shape.cyclePhase, 0, 15) / 16.0;
     for (std::size_t i = 0; i < count; ++i) {
-        double value = m_period + (modulated ? depth : 0.0);
+        const double period = m_period + (modulated ? depth : 0.0);
+        double value = period;
+        // The group that straddles a switch of the modulation.
+        if (i == 0 && modulated != m_last_modulated && m_last_period > 0.0)
+            value = phase * m_last_period + (1.0 - phase) * period;
+        m_last_period = period;
+        m_last_modulated = modulated;
         if (m_shape.noiseTicks > 0.0)
             value += std::normal_distribution<double>(0.0, m_shape.noiseTicks)(m_random);
-        const auto sample = static_cast<std::uint16_t>(std::clamp(std::round(value), 1.0, 65535.0));
+        double whole = std::round(value);
+        if (m_shape.counterTicks) {
+            // Whole ticks between two boundaries; the fraction carries over.
+            const double start = std::floor(m_exact_ticks);
+            m_exact_ticks += value;
+            whole = std::floor(m_exact_ticks) - start;
+        }
+        const auto sample = static_cast<std::uint16_t>(std::clamp(whole, 1.0, 65535.0));
         out.push_back(sample);
         m_ticks += sample;
         m_period += m_shape.driftTicksPerSecond * sample / kTicksPerSecond;

@@ -67,6 +67,11 @@ private:
     std::mt19937 m_random;
     double m_period = 0.0;  // unmodulated period now, drift included
     std::uint64_t m_ticks = 0;
+    // The last sample's period before noise, and whether it was modulated.
+    double m_last_period = 0.0;
+    bool m_last_modulated = false;
+    // The signal's exact time in ticks, for counterTicks.
+    double m_exact_ticks = 0.0;
 };
 
 }  // namespace siggen

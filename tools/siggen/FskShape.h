@@ -19,6 +19,15 @@ struct FskShape {
     // Slow drift of the unmodulated period, in ticks per second of signal;
     // the drift accumulates across calls of one generator.
     double driftTicksPerSecond = 0.0;
+    // As a device's free-running 60 MHz counter measures them: each sample
+    // is the whole ticks between two 16-cycle boundaries, so a period of
+    // 5485.71 ticks gives 5486 and 5485 in turn, averaging the true period
+    // (false: every sample rounded on its own).
+    bool counterTicks = false;
+    // Carrier cycles (0-15) by which the device's 16-cycle groups lag the
+    // transmitter's switch points: the sample at each change of modulation
+    // holds this many cycles of the old period and the rest of the new one.
+    int cyclePhase = 0;
 };
 
 }  // namespace siggen

@@ -21,7 +21,8 @@ const char* OutcomeName(fskgrid::Outcome outcome)
 }
 
 // Every modulation depth a receiver can ask for, at carriers across the
-// band, in both polarities, clean and with noise: every packet and every
+// band, in both polarities, clean and with noise, measured as a counter
+// does (with the sample at each switch mixed): every packet and every
 // pattern the decoder produces comes out exactly once with the bytes sent,
 // 0x33 never, and nothing else.
 TEST(FskGrid, EveryPacketAndPatternDecodesExactlyAndNothingIsInvented)
@@ -29,7 +30,12 @@ TEST(FskGrid, EveryPacketAndPatternDecodesExactlyAndNothingIsInvented)
     std::vector<fskgrid::Item> items = fskgrid::Packets();
     for (const fskgrid::Item& p : fskgrid::Patterns())
         items.push_back(p);
-    for (const fskgrid::Cell& cell : fskgrid::Grid({0.0, 5.0})) {
+    std::vector<fskgrid::Cell> cells = fskgrid::Grid({0.0});
+    for (const fskgrid::Cell& cell : fskgrid::Grid({1.5}, true, 3))
+        cells.push_back(cell);
+    for (const fskgrid::Cell& cell : fskgrid::Grid({5.0}, true, 8))
+        cells.push_back(cell);
+    for (const fskgrid::Cell& cell : cells) {
         SCOPED_TRACE(fskgrid::CellName(cell));
         const fskgrid::CellResult result = fskgrid::RunCell(cell, items);
         EXPECT_EQ(result.stray, 0);
