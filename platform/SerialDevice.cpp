@@ -50,6 +50,7 @@ bool SerialDevice::Fail(const std::string& step) {
 
 bool SerialDevice::Open(const std::string& name, int baud, bool flowControl) {
     Close();
+    m_lost = 0;
     m_error.clear();
     m_errorCode = 0;
     const std::string path = ResolvePortPath(name);
@@ -89,11 +90,46 @@ bool SerialDevice::Open(const std::string& name, int baud, bool flowControl) {
     return true;
 }
 
+SerialDevice::OpenFailure SerialDevice::Failure() const {
+    switch (m_errorCode) {
+    case 0: return OpenFailure::None;
+    case ENOENT:
+    case ENODEV:
+    case ENXIO: return OpenFailure::NotFound;
+    // Our lock held by another opener, or the terminal's exclusive mode.
+    case EWOULDBLOCK:
+    case EBUSY: return OpenFailure::InUse;
+    default: return OpenFailure::Refused;
+    }
+}
+
 void SerialDevice::Close() {
     if (m_fd < 0) return;
     std::lock_guard<std::mutex> lock(m_writeMutex);
     ::close(m_fd);  // also releases the flock
     m_fd = -1;
+    m_lost = 0;
+}
+
+void SerialDevice::NoteError(int error) {
+    // EAGAIN and EINTR are the normal life of a non-blocking port; anything
+    // else on an open port means the link is gone.
+    if (error == 0 || error == EAGAIN || error == EWOULDBLOCK || error == EINTR) return;
+    int none = 0;
+    m_lost.compare_exchange_strong(none, error);
+}
+
+void SerialDevice::CheckLink() {
+    if (m_fd < 0 || m_lost.load() != 0) return;
+    pollfd p{m_fd, POLLIN, 0};
+    const int n = ::poll(&p, 1, 0);
+    if (n < 0) {
+        NoteError(errno);
+        return;
+    }
+    // A hang-up reads as end of file without an errno: say EIO, as a write
+    // to that port would.
+    if (n > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) NoteError(EIO);
 }
 
 bool SerialDevice::PurgeInput() {
@@ -120,12 +156,19 @@ int SerialDevice::Read(void* buffer, int count, int timeoutMs) {
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != EAGAIN) break;
+        if (n < 0 && errno != EAGAIN) {
+            NoteError(errno);
+            break;
+        }
         const int left = RemainingMs(deadline);
         if (left == 0) break;
         pollfd p{m_fd, POLLIN, 0};
-        if (::poll(&p, 1, left) <= 0 || (p.revents & (POLLERR | POLLNVAL))) break;
-        if ((p.revents & POLLHUP) && !(p.revents & POLLIN)) break;
+        if (::poll(&p, 1, left) <= 0) break;
+        if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            // A hung-up port polls readable but reads nothing, for ever.
+            NoteError(EIO);
+            break;
+        }
     }
     return done;
 }
@@ -144,11 +187,18 @@ int SerialDevice::Write(const void* bytes, int count, int timeoutMs) {
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != EAGAIN) break;
+        if (n < 0 && errno != EAGAIN) {
+            NoteError(errno);
+            break;
+        }
         const int left = RemainingMs(deadline);
         if (left == 0) break;
         pollfd p{m_fd, POLLOUT, 0};
-        if (::poll(&p, 1, left) <= 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL))) break;
+        if (::poll(&p, 1, left) <= 0) break;
+        if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) {
+            NoteError(EIO);
+            break;
+        }
     }
     return done;
 }

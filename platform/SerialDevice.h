@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -35,15 +36,33 @@ public:
     // to take them; returns the bytes written.
     int Write(const void* bytes, int count, int timeoutMs);
 
+    // Set once the open port hung up or failed (the other end of a
+    // pseudo-terminal closed, a USB device unplugged: EIO, ENODEV, ...): the
+    // errno that told, 0 while the port works. Read, Write and CheckLink set
+    // it; Open and Close clear it. Any thread.
+    int LostError() const { return m_lost.load(); }
+    // Asks the driver without waiting whether the port hung up or failed: a
+    // hung-up port has no bytes waiting and no error of its own to report
+    // until someone asks. Reader thread.
+    void CheckLink();
+
     const std::string& Error() const { return m_error; }
     // The errno of the last failed Open (ENOENT: no such port), 0 after success.
     int ErrorCode() const { return m_errorCode; }
 
+    // Why the last Open failed, in the terms a user acts on.
+    enum class OpenFailure { None, NotFound, InUse, Refused };
+    OpenFailure Failure() const;
+
 private:
     bool Fail(const std::string& step);
+    // Notes that the link ended when `error` says so (not for a busy or
+    // interrupted call).
+    void NoteError(int error);
 
     int m_fd = -1;
     std::mutex m_writeMutex;
     std::string m_error;
     int m_errorCode = 0;
+    std::atomic<int> m_lost{0};
 };

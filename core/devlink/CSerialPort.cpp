@@ -2,14 +2,22 @@
 
 #include "LinkLog.h"
 
-#include <cerrno>
 
 int CSerialPort::Open(const char* name, int baud, bool flowControl) {
     if (!name) return 0;
     if (m_device.Open(name, baud, flowControl)) return 1;
     // A missing port is the normal outcome of the search over COM0..COM99;
     // only a port that exists but refuses is worth a line.
-    if (m_device.ErrorCode() != ENOENT) LinkLog(std::string("serial port ") + name + " refused: " + m_device.Error());
+    switch (m_device.Failure()) {
+    case SerialDevice::OpenFailure::InUse:
+        LinkLog(std::string("serial port ") + name + " in use by another program");
+        break;
+    case SerialDevice::OpenFailure::Refused:
+        LinkLog(std::string("serial port ") + name + " refused: " + m_device.Error());
+        break;
+    default:
+        break;
+    }
     return 0;
 }
 

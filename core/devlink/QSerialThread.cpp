@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 QSerialThread::QSerialThread(TickClock clock) : m_clock(clock ? std::move(clock) : TickClock(TickCount)) {}
@@ -37,8 +38,14 @@ void QSerialThread::Run() {
 }
 
 void QSerialThread::ReadAvailable() {
+    if (IsLost()) return;
     const int waiting = m_port.BytesQueued();
-    if (waiting <= 0) return;
+    if (waiting <= 0) {
+        // Nothing to read: ask whether the link is still there, since a
+        // hung-up port reports no bytes and no error.
+        m_port.CheckLink();
+        return;
+    }
     const int granularity = m_granularity.load();
     const int want = waiting - waiting % granularity;
     if (want <= 0) return;
@@ -54,6 +61,20 @@ void QSerialThread::ReadAvailable() {
 }
 
 void QSerialThread::WaitReply(DataList& out, int minMs, int maxMs) {
+    WaitFor(out, minMs, maxMs, [&out] { return !out.empty(); });
+}
+
+void QSerialThread::WaitReplyTo(DataList& out, unsigned char first, int minMs, int maxMs) {
+    WaitFor(out, minMs, maxMs, [&out, first] {
+        for (const DataPtr& frame : out) {
+            if (frame && frame->length >= 1 && frame->Bytes()[0] == first) return true;
+        }
+        return false;
+    });
+}
+
+template <class Done>
+void QSerialThread::WaitFor(DataList& out, int minMs, int maxMs, Done done) {
     const std::uint32_t start = m_clock();
     for (;;) {
         if (m_mode == 1) {
@@ -65,7 +86,7 @@ void QSerialThread::WaitReply(DataList& out, int minMs, int maxMs) {
         }
         std::uint32_t elapsed = TickElapsed(start, m_clock());
         if (minMs < 0 || elapsed > static_cast<std::uint32_t>(minMs)) {
-            if (!out.empty()) return;
+            if (done()) return;
         }
         if (maxMs > 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(kReplyPollMs));
@@ -89,6 +110,11 @@ void QSerialThread::Drain(int ms) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     } while (ms > 0 && TickElapsed(start, m_clock()) < static_cast<std::uint32_t>(ms));
     m_framer.Clear();
+}
+
+std::string QSerialThread::LostReason() const {
+    const int error = m_port.LostError();
+    return error != 0 ? std::strerror(error) : std::string();
 }
 
 bool QSerialThread::Close() {

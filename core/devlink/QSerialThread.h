@@ -32,6 +32,8 @@ public:
     // above. False when the port cannot be opened or configured; then nothing
     // runs and the port is closed.
     bool Open(const std::string& name, int baud, int mode, bool flowControl);
+    // Why the last Open failed: not found, in use by another program, refused.
+    SerialDevice::OpenFailure OpenFailure() const { return m_port.OpenFailure(); }
     // From now on every read takes a multiple of n bytes (2 on the data ports,
     // so a read never splits a 16-bit sample).
     void SetReadGranularity(int n);
@@ -42,10 +44,20 @@ public:
     // more than `minMs` that finds `out` not empty, or once `maxMs` have passed.
     // (0, 0) is exactly one pass without sleeping.
     void WaitReply(DataList& out, int minMs, int maxMs);
+    // As WaitReply, but a pass after `minMs` returns only once `out` holds a
+    // frame whose first byte is `first` (the reply to that command): other
+    // replies arriving first don't cut the wait for it short.
+    void WaitReplyTo(DataList& out, unsigned char first, int minMs, int maxMs);
     // Discards everything that arrives during `ms` (letting the GUI process its
     // events meanwhile), then the splitter's incomplete frame.
     void Drain(int ms);
     bool IsOpen() const { return m_port.IsOpen(); }
+    // True once the port hung up or failed while open (the device was
+    // unplugged, its end of the link closed, a read or write error): the
+    // reader notices within one pass. Stays true until Close or Open.
+    bool IsLost() const { return m_port.LostError() != 0; }
+    // Why the port was lost (the system's error text), empty while it works.
+    std::string LostReason() const;
     // Stops the reader, then closes the port. Always true.
     bool Close();
 
@@ -56,6 +68,9 @@ protected:
     void Run() override;
 
 private:
+    template <class Done>
+    void WaitFor(DataList& out, int minMs, int maxMs, Done done);
+
     TickClock m_clock;
     CSerialPort m_port;
     std::mutex m_queueMutex;

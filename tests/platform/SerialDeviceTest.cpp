@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+
 #include <string>
 #include <thread>
 
@@ -62,6 +65,53 @@ TEST(SerialDeviceTest, OpenPurgesWhatArrivedBefore) {
     SerialDevice port;
     ASSERT_TRUE(port.Open(pty.PortName(), 1024000, false));
     EXPECT_EQ(port.BytesQueued(), 0);
+}
+
+TEST(SerialDeviceTest, HangUpIsALostLinkUntilClose) {
+    PtyPair pty;
+    SerialDevice port;
+    ASSERT_TRUE(port.Open(pty.PortName(), 1024000, false));
+    // Idle but there: asking changes nothing.
+    port.CheckLink();
+    EXPECT_EQ(port.LostError(), 0);
+
+    pty.CloseMaster();
+    // A hung-up port reports no bytes and no error of its own; asked, it tells.
+    EXPECT_EQ(port.BytesQueued(), 0);
+    port.CheckLink();
+    EXPECT_EQ(port.LostError(), EIO);
+    // Reads give up at once instead of spinning on the hang-up until their time-out.
+    char buf[4];
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(port.Read(buf, 4, 2000), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_EQ(port.Write("x", 1, 10), 0);
+    EXPECT_NE(port.LostError(), 0);
+    port.Close();
+    EXPECT_EQ(port.LostError(), 0);
+}
+
+TEST(SerialDeviceTest, WriteErrorIsALostLink) {
+    PtyPair pty;
+    SerialDevice port;
+    ASSERT_TRUE(port.Open(pty.PortName(), 1024000, false));
+    pty.CloseMaster();
+    EXPECT_EQ(port.Write("x", 1, 10), 0);
+    EXPECT_EQ(port.LostError(), EIO);
+}
+
+TEST(SerialDeviceTest, FailedOpenSaysWhetherThePortIsMissingOrInUse) {
+    PtyPair pty;
+    SerialDevice holder;
+    ASSERT_TRUE(holder.Open(pty.PortName(), 1024000, false));
+    EXPECT_EQ(holder.Failure(), SerialDevice::OpenFailure::None);
+    SerialDevice port;
+    EXPECT_FALSE(port.Open(pty.PortName(), 1024000, false));
+    EXPECT_EQ(port.Failure(), SerialDevice::OpenFailure::InUse);
+    EXPECT_FALSE(port.Open("\\\\.\\\\COM9", 1024000, false));
+    EXPECT_EQ(port.Failure(), SerialDevice::OpenFailure::NotFound);
+    EXPECT_FALSE(port.Open("/dev/null", 1024000, false));
+    EXPECT_EQ(port.Failure(), SerialDevice::OpenFailure::Refused);
 }
 
 TEST(SerialDeviceTest, MissingOrInvalidPortStaysClosed) {

@@ -55,6 +55,12 @@ public:
     std::string Dir() const { return m_dir.path().toStdString(); }
     const std::string& SlavePath() const { return m_slavePath; }
     int Master() const { return m_master; }
+    // The device goes away: its side of the pair closes, and the program's
+    // side hangs up as a USB port does when unplugged.
+    void CloseMaster() {
+        if (m_master >= 0) ::close(m_master);
+        m_master = -1;
+    }
 
     // Plays the device: writes all bytes to the master side.
     void Send(const std::string& bytes) {

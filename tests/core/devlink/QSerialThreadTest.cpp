@@ -193,16 +193,61 @@ std::vector<std::string>& Captured() {
 
 TEST(QSerialThreadTest, OnlyAPortThatExistsButRefusesIsReported) {
     PtyPair pty;
+    Captured().clear();
     SetLinkLogSink([](const std::string& line) { Captured().push_back(line); });
     QSerialThread holder;
     ASSERT_TRUE(holder.Open(pty.PortName(), kBaud, 1, true));
     QSerialThread second;
     EXPECT_FALSE(second.Open(pty.PortName(), kBaud, 1, true));  // held by the first
+    EXPECT_EQ(second.OpenFailure(), SerialDevice::OpenFailure::InUse);
     EXPECT_FALSE(second.Open("\\\\.\\\\COM9", kBaud, 1, true));  // absent: the search's normal case
+    EXPECT_EQ(second.OpenFailure(), SerialDevice::OpenFailure::NotFound);
     SetLinkLogSink(nullptr);
     holder.Close();
     ASSERT_EQ(Captured().size(), 1u);
-    EXPECT_EQ(Captured()[0].rfind("serial port " + pty.PortName() + " refused: lock ", 0), 0u) << Captured()[0];
+    EXPECT_EQ(Captured()[0], "serial port " + pty.PortName() + " in use by another program");
+}
+
+TEST(QSerialThreadTest, HangUpIsSeenByTheReaderInEitherMode) {
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        PtyPair pty;
+        QSerialThread port;
+        ASSERT_TRUE(port.Open(pty.PortName(), kBaud, mode, true));
+        pty.Send(std::string("\x09\x11\x00", 3));
+        DataList got;
+        port.WaitReply(got, 0, 1000);
+        EXPECT_FALSE(got.empty());
+        EXPECT_FALSE(port.IsLost());
+        EXPECT_EQ(port.LostReason(), "");
+
+        pty.CloseMaster();
+        // Each pass asks; a few passes are plenty.
+        for (int i = 0; i < 200 && !port.IsLost(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(port.IsLost());
+        EXPECT_NE(port.LostReason(), "");
+        port.Close();
+        EXPECT_FALSE(port.IsLost());
+    }
+}
+
+TEST(QSerialThreadTest, WaitReplyToWaitsPastOtherRepliesForItsOwn) {
+    PtyPair pty;
+    QSerialThread port;
+    ASSERT_TRUE(port.Open(pty.PortName(), kBaud, 1, true));
+    // Another command's reply comes first; the awaited one 200 ms later,
+    // after the minimum at which WaitReply would have returned.
+    pty.Send(std::string("\x08 \x00", 3));
+    std::thread late([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        pty.Send(std::string("\x07 \x00", 3));
+    });
+    DataList got;
+    port.WaitReplyTo(got, 0x07, 50, 3000);
+    late.join();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(Text(got.back()), std::string("\x07 \x00", 3));
+    port.Close();
 }
 
 }  // namespace
