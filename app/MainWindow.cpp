@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -77,6 +78,10 @@ MainWindow::MainWindow(QWidget* parent, std::shared_ptr<ShellServices> services)
     connect(this, &MainWindow::timeout_signal, this, &MainWindow::TimeOut_slot);
     connect(&m_config, &QAppConfig::signals_QAppSave, this, &MainWindow::slot_QAppSave);
     connect(m_ask_scope, &SampleGui::signal_dac_change, this, &MainWindow::DAC_ValueChange);
+
+    m_port_watch = new QTimer(this);
+    m_port_watch->setInterval(kPortWatchMs);
+    connect(m_port_watch, &QTimer::timeout, this, &MainWindow::WatchPorts);
 }
 
 MainWindow::~MainWindow() {
@@ -91,7 +96,6 @@ MainWindow::~MainWindow() {
     delete m_charge_monitor;
     delete m_ask_scope;
     delete m_fsk_scope;
-    m_control_port.reset();
     delete m_tabs;  // with the real-time window
     m_hub.reset();
     SettingsFile::Release();
@@ -124,7 +128,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-bool MainWindow::HasControlPort() const { return m_control_port && m_control_port->IsOpen(); }
+bool MainWindow::HasControlPort() const { return m_control.IsOpen(); }
 
 void MainWindow::Notify(ShellServices::Box kind, const char* title, const char* text) {
     m_services->ShowMessage(this, kind, QString::fromLatin1(title), QString::fromLatin1(text));

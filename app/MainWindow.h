@@ -4,6 +4,7 @@
 #include "CThread2K.h"
 #include "CThreadFSK.h"
 #include "CWindowCounter.h"
+#include "ControlPort.h"
 #include "Data.h"
 #include "MyThread.h"
 #include "QAppConfig.h"
@@ -28,8 +29,8 @@ class CDataManager;
 class MsgInfo;
 class QAction;
 class QPrinter;
-class QSerialThread;
 class QTabWidget;
+class QTimer;
 class QWindowReal;
 class Ui_MainWindow;
 
@@ -55,6 +56,9 @@ public:
     static constexpr int kReplyMinMs = 150;
     static constexpr int kReplyMaxMs = 300;
     static constexpr int kBaud = 1024000;
+    // How often the ports are looked at while connected: a lost one is seen
+    // well within a second.
+    static constexpr int kPortWatchMs = 250;
     // The firmware build date this program works with.
     static const char* ExpectedBuildDate();
 
@@ -146,10 +150,13 @@ private:
     // without talking to the device (closing while idle, destruction).
     void ReleaseDevice();
     void StopThreads();
-    void CloseControlPort();
-    // Writes one command frame on the control port (null payload: none).
-    void WriteCommand(unsigned char code, const unsigned char* payload = nullptr, int length = 0);
     void HandleControlReplies(DataList& frames);
+    // A command the device did not acknowledge in time: a log line and a box.
+    void ReportUnanswered(const char* command);
+    // While connected, every 250 ms: a port that hung up or failed ends the
+    // connection as Disconnect does, then says which port it was.
+    void WatchPorts();
+    void OnPortLost(const std::string& name, const char* role, const std::string& reason);
     void CheckBuildDate();
 
     void TickLoop();
@@ -176,8 +183,8 @@ private:
     QElapsedTimer m_monitor_clock;
     int m_review = 0;
     std::vector<std::shared_ptr<MsgInfo>> m_loaded_events;
-    std::unique_ptr<QSerialThread> m_control_port;
-    std::mutex m_control_mutex;
+    // The control port, from a successful search to disconnect, with its mutex.
+    ControlPort m_control{kReplyMinMs, kReplyMaxMs};
     CThread2K m_ask_reader;
     CThreadFSK m_fsk_reader;
     // TickCount of the last packet, 0 while none flows.
@@ -208,4 +215,12 @@ private:
     bool m_searching = false;
     bool m_abort_search = false;
     bool m_close_after_search = false;
+    // Looks for lost ports while connected.
+    QTimer* m_port_watch = nullptr;
+    // A device operation is running (its box may run a nested event loop):
+    // the watch waits for it to end.
+    int m_device_ops = 0;
+    // The connection is being ended because a port was lost: the device
+    // can't be expected to answer, so missing replies are no news.
+    bool m_port_lost = false;
 };

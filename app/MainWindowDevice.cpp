@@ -8,6 +8,7 @@
 #include "Base64.h"
 #include "CDataManager.h"
 #include "CUtil.h"
+#include "CommandFrame.h"
 #include "DeviceCommand.h"
 #include "FirmwareImage.h"
 #include "LogFile.h"
@@ -24,25 +25,6 @@
 #include <vector>
 
 namespace {
-
-// One command frame: the code, the Base64 text of the payload, a zero byte.
-std::vector<unsigned char> CommandFrame(unsigned char code, const unsigned char* payload, int length) {
-    std::vector<unsigned char> frame{code};
-    if (payload && length > 0) {
-        const std::string text = Base64Encode(payload, length);
-        frame.insert(frame.end(), text.begin(), text.end());
-    }
-    frame.push_back(0);
-    return frame;
-}
-
-void WriteFrame(QSerialThread& port, const std::vector<unsigned char>& frame) {
-    port.Write(frame.data(), static_cast<int>(frame.size()));
-}
-
-void WriteCode(QSerialThread& port, DeviceCommand command) {
-    WriteFrame(port, CommandFrame(CommandByte(command), nullptr, 0));
-}
 
 void PutU32(unsigned char* out, uint32_t value) {
     for (int i = 0; i < 4; ++i) out[i] = static_cast<unsigned char>(value >> (8 * i));
@@ -64,38 +46,44 @@ bool StartsWith(const DataPtr& frame, unsigned char first, unsigned char second)
     return frame && frame->length >= 2 && frame->Bytes()[0] == first && frame->Bytes()[1] == second;
 }
 
+// Marks a device operation as running for as long as it lives.
+class DeviceOperation {
+public:
+    explicit DeviceOperation(int& depth) : m_depth(depth) { ++m_depth; }
+    ~DeviceOperation() { --m_depth; }
+    DeviceOperation(const DeviceOperation&) = delete;
+    DeviceOperation& operator=(const DeviceOperation&) = delete;
+
+private:
+    int& m_depth;
+};
+
 }  // namespace
-
-void MainWindow::WriteCommand(unsigned char code, const unsigned char* payload, int length) {
-    if (m_control_port) WriteFrame(*m_control_port, CommandFrame(code, payload, length));
-}
-
-void MainWindow::CloseControlPort() {
-    if (!m_control_port) return;
-    m_control_port->Close();
-    m_control_port.reset();
-}
 
 void MainWindow::FindDevice() {
     m_ask_port_name.clear();
     m_control_port_name.clear();
     m_fsk_port_name.clear();
-    CloseControlPort();
+    m_control.Release();
 
+    std::string inUse;  // ports another program holds
     for (int n = 0; n < 100 && !m_abort_search; ++n) {
-        const std::string name = "\\\\.\\\\COM" + std::to_string(n);
+        const std::string name = DevicePortName(n);
         auto port = std::make_unique<QSerialThread>();
-        if (!port->Open(name, kBaud, 1, true)) continue;
+        if (!port->Open(name, kBaud, 1, true)) {
+            if (port->OpenFailure() == SerialDevice::OpenFailure::InUse) inUse += " " + name;
+            continue;
+        }
 
         const uint32_t started = TickCount();
-        WriteCode(*port, DeviceCommand::StopCapture);
+        WriteCommandFrame(*port, DeviceCommand::StopCapture);
         port->Drain(300);
         LogFile::Instance()->Printf("find dev t = %d", static_cast<int>(TickElapsed(started, TickCount())));
 
-        WriteCode(*port, DeviceCommand::Identify);
+        WriteCommandFrame(*port, DeviceCommand::Identify);
         DataList replies;
         port->WaitReply(replies, static_cast<int>(m_min_wait), static_cast<int>(m_max_wait));
-        bool keep = false;
+        bool control = false;
         for (const DataPtr& frame : replies) {
             if (!frame || frame->length < 2 || frame->Bytes()[0] != CommandByte(DeviceCommand::Identify)) continue;
             const unsigned char role = frame->Bytes()[1];
@@ -107,30 +95,42 @@ void MainWindow::FindDevice() {
                 m_boot_loader = true;
             } else if (role == RoleByte(PortRole::Control)) {
                 m_control_port_name = name;
-                // Only one control port is kept: a later one replaces it.
-                CloseControlPort();
-                keep = true;
+                control = true;
                 if (frame->length > 2 && ParseControlNumber(frame->Bytes() + 2, frame->length - 2) > 900) {
                     m_dump_header = true;
                 }
-                WriteCode(*port, DeviceCommand::StopCapture);
-                DataList discarded;
-                port->WaitReply(discarded, static_cast<int>(m_min_wait), static_cast<int>(m_max_wait));
             }
         }
-        if (keep) {
-            m_control_port = std::move(port);
+        if (control) {
+            // Only one control port is kept: a later one replaces it. From
+            // here on its frames go through the owner.
+            m_control.Hold(std::move(port));
+            m_control.Exchange(DeviceCommand::StopCapture);
         } else {
             port->Close();
         }
         if (!m_ask_port_name.empty() && !m_control_port_name.empty() && !m_fsk_port_name.empty()) m_found = true;
         if (m_found || m_boot_loader) break;
     }
-    if (!m_found) CloseControlPort();
+    if (!m_found) {
+        m_control.Release();
+        if (!m_boot_loader && !m_abort_search) {
+            // The box can't say why; the log does.
+            std::string missing;
+            for (const auto& role : {std::make_pair(&m_ask_port_name, "ASK data"),
+                                     std::make_pair(&m_control_port_name, "control"),
+                                     std::make_pair(&m_fsk_port_name, "FSK data")}) {
+                if (role.first->empty()) missing += std::string(missing.empty() ? "" : ", ") + role.second;
+            }
+            LogFile::Instance()->Printf("device search: no %s port found%s%s", missing.c_str(),
+                                        inUse.empty() ? "" : "; in use by another program:", inUse.c_str());
+        }
+    }
 }
 
 void MainWindow::DevConnect() {
     if (m_searching) return;
+    const DeviceOperation operation(m_device_ops);
     m_review = 0;
     m_found = false;
     m_boot_loader = false;
@@ -154,7 +154,7 @@ void MainWindow::DevConnect() {
         // The window was closed during the search: connect nothing.
         m_close_after_search = false;
         m_abort_search = false;
-        CloseControlPort();
+        m_control.Release();
         m_found = false;
         ui->actionConnect->setChecked(false);
         QTimer::singleShot(0, this, &QWidget::close);
@@ -165,8 +165,18 @@ void MainWindow::DevConnect() {
         MakeSessionFolders();
         m_review = 0;
         SetConnectionActions(false, true, true, true, false, false);
-        m_ask_reader.Open(m_ask_port_name, m_dump_header, kBaud, 0);
-        m_fsk_reader.Open(m_fsk_port_name, m_dump_header, kBaud, 0);
+        m_port_lost = false;
+        m_port_watch->start();
+        // A data port that answered the search but won't open now (taken
+        // meanwhile, or gone) leaves a capture with one stream: say so.
+        if (!m_ask_reader.Open(m_ask_port_name, m_dump_header, kBaud, 0)) {
+            OnPortLost(m_ask_port_name, "ASK data", "it did not open");
+            return;
+        }
+        if (!m_fsk_reader.Open(m_fsk_port_name, m_dump_header, kBaud, 0)) {
+            OnPortLost(m_fsk_port_name, "FSK data", "it did not open");
+            return;
+        }
         RequestDeviceInfo();
         DevStart();
         m_real->StartAcquisition();
@@ -198,6 +208,7 @@ void MainWindow::EnsureFolder(const std::string& path) {
 }
 
 void MainWindow::DevStart() {
+    const DeviceOperation operation(m_device_ops);
     AppParams* params = AppParams::Instance();
     params->m_detected_polarity = 0;
     // A review since the last start closed the connection's capture files and
@@ -206,22 +217,17 @@ void MainWindow::DevStart() {
     m_review = 0;
 
     const uint32_t started = TickCount();
-    WriteCommand(CommandByte(DeviceCommand::StartCapture));
-    DataList replies;
-    if (m_control_port) {
-        m_control_port->WaitReply(replies, static_cast<int>(m_min_wait), static_cast<int>(m_max_wait));
-    }
+    const DataList replies = m_control.Exchange(DeviceCommand::StartCapture);
     LogFile::Instance()->Printf("DevStart t1=%d %d", static_cast<int>(TickElapsed(started, TickCount())),
                                 static_cast<int>(replies.size()));
-    for (const DataPtr& frame : replies) {
-        if (frame && frame->length >= 1 && frame->Bytes()[0] == CommandByte(DeviceCommand::StartCapture)) {
-            m_acquiring = true;
-            ui->actionStart->setEnabled(false);
-            ui->actionStart->setChecked(true);
-            ui->actionStop->setEnabled(true);
-            ui->actionStop->setChecked(false);
-            break;
-        }
+    // Any frame that starts with the command's byte acknowledges, whatever its status.
+    const bool acknowledged = HasReplyTo(replies, DeviceCommand::StartCapture);
+    if (acknowledged) {
+        m_acquiring = true;
+        ui->actionStart->setEnabled(false);
+        ui->actionStart->setChecked(true);
+        ui->actionStop->setEnabled(true);
+        ui->actionStop->setChecked(false);
     }
 
     m_last_packet_ms = 0;
@@ -249,9 +255,24 @@ void MainWindow::DevStart() {
         DAC_ValueChange(level);
         m_dac_level = level;
     }
+
+    // Without the acknowledgement the device isn't streaming: the loops idle
+    // and Start stays enabled, so the user can try again.
+    if (!acknowledged) ReportUnanswered("StartCapture");
+}
+
+void MainWindow::ReportUnanswered(const char* name) {
+    // A lost port is reported as such (the watch does it); only a device that
+    // is there and silent is news here.
+    if (m_port_lost || !m_control.IsHeld() || m_control.IsLost()) return;
+    LogFile::Instance()->Printf("%s not acknowledged within %d ms on %s", name, static_cast<int>(m_max_wait),
+                                m_control_port_name.c_str());
+    const std::string text = std::string("The device did not acknowledge ") + name + ".";
+    Notify(ShellServices::Box::Warning, "Waring", text.c_str());
 }
 
 void MainWindow::DevStop() {
+    const DeviceOperation operation(m_device_ops);
     LogFile* log = LogFile::Instance();
     log->Write("DevStop 1");
     m_acquiring = false;
@@ -268,11 +289,9 @@ void MainWindow::DevStop() {
     log->Write("DevStop 7");
     m_hub->Clear();
     log->Write("DevStop 8");
-    if (m_control_port) {
-        WriteCommand(CommandByte(DeviceCommand::StopCapture));
-        DataList discarded;
-        m_control_port->WaitReply(discarded, static_cast<int>(m_min_wait), static_cast<int>(m_max_wait));
-    }
+    bool acknowledged = true;
+    if (m_control.IsHeld()) acknowledged = HasReplyTo(m_control.Exchange(DeviceCommand::StopCapture),
+                                                      DeviceCommand::StopCapture);
     m_power_monitor->Reset();
     m_charge_monitor->Reset();
     log->Write("DevStop 9");
@@ -281,20 +300,17 @@ void MainWindow::DevStop() {
     ui->actionStop->setEnabled(false);
     ui->actionStop->setChecked(false);
     log->Write("DevStop 10");
+    // The device may still be streaming; the capture is stopped here all the
+    // same, and Start is there to try again.
+    if (!acknowledged) ReportUnanswered("StopCapture");
 }
 
 void MainWindow::DevDisconnect() {
+    const DeviceOperation operation(m_device_ops);
     LogFile* log = LogFile::Instance();
     log->Write("DevDisconnect 1");
-    {
-        std::lock_guard<std::mutex> lock(m_control_mutex);
-        if (m_control_port) {
-            WriteCommand(CommandByte(DeviceCommand::Disconnect));
-            DataList discarded;
-            m_control_port->WaitReply(discarded, static_cast<int>(m_min_wait), static_cast<int>(m_max_wait));
-            CloseControlPort();
-        }
-    }
+    m_port_watch->stop();
+    m_control.ExchangeAndRelease(DeviceCommand::Disconnect);
     m_found = false;
     log->Write("DevDisconnect 2");
     SetConnectionActions(true, false, false, false, false, false);
@@ -309,27 +325,21 @@ void MainWindow::DevDisconnect() {
 
 void MainWindow::ReleaseDevice() {
     m_acquiring = false;
+    if (m_port_watch) m_port_watch->stop();
     StopThreads();
-    {
-        std::lock_guard<std::mutex> lock(m_control_mutex);
-        CloseControlPort();
-    }
+    m_control.Release();
     m_ask_reader.Close();
     m_fsk_reader.Close();
 }
 
 void MainWindow::RequestDeviceInfo() {
-    if (!m_control_port) return;
+    if (!m_control.IsHeld()) return;
     DeviceInfo& info = AppParams::Instance()->m_device_info;
     info.Clear();
 
+    // Only when the port is free: a busy port leaves the record zero.
     DataList replies;
-    std::unique_lock<std::mutex> lock(m_control_mutex, std::try_to_lock);
-    if (lock.owns_lock()) {
-        WriteCommand(CommandByte(DeviceCommand::ReadDeviceInfo));
-        m_control_port->WaitReply(replies, static_cast<int>(m_min_wait), static_cast<int>(m_max_wait));
-        lock.unlock();
-    }
+    m_control.TryExchange(DeviceCommand::ReadDeviceInfo, replies);
     for (const DataPtr& frame : replies) {
         if (!StartsWith(frame, '&', ' ')) continue;
         // The Base64 text lies between the status byte and the closing zero.
@@ -349,7 +359,7 @@ void MainWindow::CheckFirmwareImage() {
     PutU32(payload, FirmwareImage::kFlashBase);
     PutU32(payload + 4, image.Size());
     PutU32(payload + 8, image.StoredSum());
-    WriteCommand(CommandByte(DeviceCommand::VerifyChecksum), payload, sizeof payload);
+    m_control.Send(DeviceCommand::VerifyChecksum, payload, sizeof payload);
 }
 
 void MainWindow::HandleControlReplies(DataList& frames) {
@@ -372,8 +382,32 @@ void MainWindow::DAC_ValueChange(int level) {
     m_dac_level = level;
     unsigned char payload[4];
     PutU32(payload, static_cast<uint32_t>(level));
-    std::lock_guard<std::mutex> lock(m_control_mutex);
-    if (m_control_port && m_control_port->IsOpen()) {
-        WriteCommand(CommandByte(DeviceCommand::SetDac), payload, sizeof payload);
+    m_control.Send(DeviceCommand::SetDac, payload, sizeof payload);
+}
+
+void MainWindow::WatchPorts() {
+    // A device operation in progress (or its box) finishes first.
+    if (m_device_ops > 0 || m_port_lost || !m_found) return;
+    std::string reason;
+    if (m_control.IsLost(&reason)) {
+        OnPortLost(m_control_port_name, "control", reason);
+    } else if (m_ask_reader.PortLost(&reason)) {
+        OnPortLost(m_ask_port_name, "ASK data", reason);
+    } else if (m_fsk_reader.PortLost(&reason)) {
+        OnPortLost(m_fsk_port_name, "FSK data", reason);
     }
+}
+
+void MainWindow::OnPortLost(const std::string& name, const char* role, const std::string& reason) {
+    const DeviceOperation operation(m_device_ops);
+    m_port_lost = true;
+    LogFile::Instance()->Printf("port lost: %s (%s port): %s", name.c_str(), role, reason.c_str());
+    // As the Disconnect action: the loops stop, held events go to the views
+    // and the event file, every port closes, the files stay.
+    DevStop();
+    DevDisconnect();
+    m_port_lost = false;
+    const std::string text =
+        "Lost the device's port " + name + " (" + role + "): " + reason + ". The device is disconnected.";
+    Notify(ShellServices::Box::Critical, "critical", text.c_str());
 }

@@ -11,7 +11,6 @@
 #include "LogFile.h"
 #include "MsgInfo.h"
 #include "PacketLoopSteps.h"
-#include "QSerialThread.h"
 #include "QWindowReal.h"
 
 #include <QDebug>
@@ -185,11 +184,9 @@ void MainWindow::TimeOut_slot() {
         }
 
         if (m_review == 0 && m_acquiring) {
+            // Skipped while another thread holds the port: they wait for the next tick.
             DataList replies;
-            {
-                std::unique_lock<std::mutex> lock(m_control_mutex, std::try_to_lock);
-                if (lock.owns_lock() && m_control_port) m_control_port->WaitReply(replies, 0, 0);
-            }
+            m_control.TryTakeReplies(replies);
             HandleControlReplies(replies);
         }
 
@@ -197,14 +194,10 @@ void MainWindow::TimeOut_slot() {
             const int sum = m_burst_counter.Sum();
             qDebug() << "packet bursts in the last second:" << sum;
             const unsigned char rate = static_cast<unsigned char>(3 * std::clamp(sum, 1, 10));
-            std::lock_guard<std::mutex> lock(m_control_mutex);
-            if (m_control_port) {
-                const unsigned char keepAlive[] = {CommandByte(DeviceCommand::KeepAlive), 0};
-                m_control_port->Write(keepAlive, sizeof keepAlive);
-                // PacketRate alone carries its byte raw, not as Base64.
-                const unsigned char packetRate[] = {CommandByte(DeviceCommand::PacketRate), rate, 0};
-                m_control_port->Write(packetRate, sizeof packetRate);
-            }
+            m_control.Send(DeviceCommand::KeepAlive);
+            // PacketRate alone carries its byte raw, not as Base64.
+            const unsigned char packetRate[] = {CommandByte(DeviceCommand::PacketRate), rate, 0};
+            m_control.SendRaw(packetRate, sizeof packetRate);
         }
     }
     std::lock_guard<std::mutex> lock(m_tick_mutex);

@@ -89,14 +89,13 @@ void ZerirovEdaviz::FindDevice() {
 
     ProbeVerdict verdict = ProbeVerdict::None;
     for (int number = 0; number < kPortCount && verdict == ProbeVerdict::None; ++number) {
-        const std::string name = "\\\\.\\\\COM" + std::to_string(number);
+        const std::string name = DevicePortName(number);
         auto probe = std::make_unique<QSerialThread>();
         if (!probe->Open(name, kBaud, kFrameMode, true)) continue;
 
-        const auto identify = BuildCommandFrame(DeviceCommand::Identify);
-        probe->Write(identify.data(), static_cast<int>(identify.size()));
+        WriteCommandFrame(*probe, DeviceCommand::Identify);
         probe->Drain(m_maxWait);
-        probe->Write(identify.data(), static_cast<int>(identify.size()));
+        WriteCommandFrame(*probe, DeviceCommand::Identify);
         DataList replies;
         probe->WaitReply(replies, m_minWait, m_maxWait);
 

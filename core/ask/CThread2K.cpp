@@ -55,6 +55,12 @@ bool CThread2K::Close() {
     return true;
 }
 
+bool CThread2K::PortLost(std::string* reason) const {
+    if (!m_reader || !m_reader->IsLost()) return false;
+    if (reason) *reason = m_reader->LostReason();
+    return true;
+}
+
 void CThread2K::Reset() {
     {
         std::lock_guard<std::mutex> lock(m_display_mutex);

@@ -54,6 +54,9 @@ public:
     // 16-bit words parsed. Worker thread (or a replay of a dump).
     size_t Consume(const uint8_t* bytes, size_t size);
 
+    // True once the open port hung up or failed; `reason` gets why.
+    bool PortLost(std::string* reason = nullptr) const;
+
     // Samples parsed since the open.
     int64_t SampleIndex() const { return m_sample_index; }
 

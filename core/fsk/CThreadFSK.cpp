@@ -72,6 +72,15 @@ bool CThreadFSK::Close()
     return true;
 }
 
+bool CThreadFSK::PortLost(std::string* reason) const
+{
+    if (!m_reader || !m_reader->IsLost())
+        return false;
+    if (reason)
+        *reason = m_reader->LostReason();
+    return true;
+}
+
 void CThreadFSK::Reset()
 {
     std::lock_guard<std::mutex> lock(m_display_mutex);

@@ -53,6 +53,8 @@ public:
     bool Close();
     // Empties the display queue.
     void Reset();
+    // True once the open port hung up or failed; `reason` gets why.
+    bool PortLost(std::string* reason = nullptr) const;
 
     // The oldest queued burst / ping, or an empty pointer.
     std::shared_ptr<TriggerData> PopPacket();

@@ -13,6 +13,7 @@
 #include "Ui_MainWindow.h"
 
 #include <QAction>
+#include <QDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -205,19 +206,33 @@ TEST_F(DeviceControlTest, IncompleteOrGarbledDevicesAreNotFoundAndLeaveNoPortOpe
     struct Case {
         const char* name;
         SimFaults faults;
+        const char* heldPort;  // held by another program during the search
+        const char* logLine;   // why, in the process log
     };
     SimFaults missingFsk;
     missingFsk.missingPort = static_cast<int>(SimPort::Fsk);
     SimFaults garbled;
     garbled.garbleReplies = true;
-    for (const Case& c : {Case{"only control and ASK", missingFsk}, Case{"garbled replies", garbled}}) {
+    for (const Case& c :
+         {Case{"only control and ASK", missingFsk, nullptr, "device search: no FSK data port found\r\n"},
+          Case{"garbled replies", garbled, nullptr, "device search: no ASK data, control, FSK data port found\r\n"},
+          Case{"control port in use", SimFaults(), "COM4",
+               "device search: no control port found; in use by another program: \\\\.\\\\COM4\r\n"}}) {
         SCOPED_TRACE(c.name);
         window.reset();
         bench.reset();
         SimOptions options;
         options.faults = c.faults;
         Open(options);
+        std::unique_ptr<QSerialThread> other;
+        if (c.heldPort) {
+            other = std::make_unique<QSerialThread>();
+            ASSERT_TRUE(other->Open(std::string("\\\\.\\\\") + c.heldPort, MainWindow::kBaud, 1, false));
+        }
+        const size_t mark = LogText().size();
         ui->actionConnect->trigger();
+        if (other) other->Close();
+        EXPECT_NE(std::string::npos, LogText().find(c.logLine, mark)) << LogText().substr(mark);
         ASSERT_EQ(1u, services->messages.size());
         EXPECT_EQ(ShellServices::Box::Critical, services->messages[0].kind);
         EXPECT_EQ("critical", services->messages[0].title);
@@ -349,6 +364,112 @@ TEST_F(DeviceControlTest, UnacknowledgedStartStaysConnectedAndIdle) {
     ui->actionDisconnect->trigger();
     EXPECT_FALSE(window->IsRunning());
     EXPECT_TRUE(StatesOf(*ui) == kDisconnected);
+}
+
+// A command the device does not acknowledge is told (box and log line) and
+// leaves Start there to go on with; the start and the stop, each silent once.
+TEST_F(DeviceControlTest, UnansweredStartOrStopIsToldAndStartRemains) {
+    struct Case {
+        int silentCommand;
+        const char* text;
+    };
+    for (const Case c : {Case{0x05, "The device did not acknowledge StartCapture."},
+                         Case{0x07, "The device did not acknowledge StopCapture."}}) {
+        SCOPED_TRACE(c.text);
+        window.reset();
+        bench.reset();
+        SimOptions options;
+        options.faults.noReply.insert(static_cast<std::uint8_t>(c.silentCommand));
+        Open(options);
+        const size_t mark = LogText().size();
+        ui->actionConnect->trigger();
+        ASSERT_TRUE(window->IsFound());
+        if (c.silentCommand == 0x07) {
+            // Started fine; the stop is the silent one.
+            ASSERT_TRUE(window->IsAcquiring());
+            EXPECT_TRUE(services->messages.empty());
+            ui->actionStop->trigger();
+        }
+        ASSERT_EQ(1u, services->messages.size());
+        EXPECT_EQ(ShellServices::Box::Warning, services->messages[0].kind);
+        EXPECT_EQ("Waring", services->messages[0].title);
+        EXPECT_EQ(c.text, services->messages[0].text);
+        const std::string command = c.silentCommand == 0x05 ? "StartCapture" : "StopCapture";
+        EXPECT_NE(std::string::npos, LogText().find(command + " not acknowledged within 300 ms on \\\\.\\\\COM4", mark));
+        EXPECT_FALSE(window->IsAcquiring());
+        EXPECT_TRUE(StatesOf(*ui) == (ActionStates{false, true, true, true, false, false}));
+
+        // Start again: the device that only ignores the stop acquires again.
+        ui->actionStart->trigger();
+        EXPECT_EQ(c.silentCommand == 0x07, window->IsAcquiring());
+        EXPECT_EQ(c.silentCommand == 0x05 ? 2u : 1u, services->messages.size());
+        window->DevStop();
+        window->DevDisconnect();
+        EXPECT_TRUE(StatesOf(*ui) == kDisconnected);
+    }
+}
+
+// A port that hangs up while connected (the device unplugged, a port gone)
+// ends the connection as Disconnect does, says which port it was, keeps the
+// capture's files, and Connect works again.
+TEST_F(DeviceControlTest, LostPortEndsTheConnectionAndConnectWorksAgain) {
+    struct Case {
+        SimPort port;
+        const char* name;
+        const char* role;
+    };
+    for (const Case c : {Case{SimPort::Ask, "COM3", "ASK data"}, Case{SimPort::Control, "COM4", "control"},
+                         Case{SimPort::Fsk, "COM5", "FSK data"}}) {
+        SCOPED_TRACE(c.role);
+        window.reset();
+        bench.reset();
+        SimOptions options;
+        options.speed = 4;
+        options.faults.vanishPort = static_cast<int>(c.port);
+        options.faults.vanishAfterMs = 4000;
+        Open(options);
+        const size_t mark = LogText().size();
+        ui->actionConnect->trigger();
+        ASSERT_TRUE(window->IsAcquiring());
+        const QString captureFolder = QString::fromStdString(AppParams::Instance()->m_event_dir);
+
+        ASSERT_TRUE(PumpUntil([&] { return !services->messages.empty(); }, 10000));
+        QTest::qWait(600);  // a second box would come within two watch periods
+        ASSERT_EQ(1u, services->messages.size());
+        EXPECT_EQ(ShellServices::Box::Critical, services->messages[0].kind);
+        EXPECT_EQ("critical", services->messages[0].title);
+        const std::string portName = "\\\\.\\\\" + std::string(c.name);
+        const QString text = services->messages[0].text;
+        EXPECT_TRUE(text.startsWith(QString::fromStdString("Lost the device's port " + portName + " (" + c.role + "): ")))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(". The device is disconnected.")) << text.toStdString();
+        const std::string log = LogText().substr(mark);
+        EXPECT_NE(std::string::npos, log.find("port lost: " + portName + " (" + c.role + " port): ")) << log;
+        // Stopped and disconnected in the Disconnect action's order.
+        const size_t stopped = log.find("DevStop 10");
+        ASSERT_NE(std::string::npos, stopped);
+        EXPECT_NE(std::string::npos, log.find("DevDisconnect 6", stopped));
+
+        EXPECT_FALSE(window->IsAcquiring());
+        EXPECT_FALSE(window->HasControlPort());
+        EXPECT_FALSE(window->IsRunning());
+        EXPECT_TRUE(StatesOf(*ui) == kDisconnected);
+        for (const char* port : {"COM3", "COM4", "COM5"}) {
+            if (std::strcmp(port, c.name) != 0) EXPECT_TRUE(PortIsFree(port)) << port;
+        }
+        // The capture's event file stays.
+        EXPECT_FALSE(QDir(captureFolder).entryList({"EventWindow_*.sid"}, QDir::Files).isEmpty())
+            << captureFolder.toStdString();
+
+        // The device comes back: Connect works as from the start.
+        bench.reset();
+        bench = std::make_unique<SimBench>(SimOptions());
+        ASSERT_TRUE(bench->Started());
+        ui->actionConnect->trigger();
+        EXPECT_TRUE(window->IsAcquiring());
+        EXPECT_TRUE(StatesOf(*ui) == kAcquiring);
+        EXPECT_EQ(1u, services->messages.size());
+    }
 }
 
 TEST_F(DeviceControlTest, StalledGuiGetsOneTickNotABacklog) {

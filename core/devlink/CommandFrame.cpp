@@ -1,6 +1,7 @@
 #include "CommandFrame.h"
 
 #include "Base64.h"
+#include "QSerialThread.h"
 
 std::vector<unsigned char> BuildCommandFrame(DeviceCommand command, const unsigned char* args,
                                              int length) {
@@ -16,3 +17,10 @@ std::vector<unsigned char> BuildCommandFrame(DeviceCommand command, const unsign
 void AppendU32(std::vector<unsigned char>& out, std::uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<unsigned char>(value >> shift));
 }
+
+int WriteCommandFrame(QSerialThread& port, DeviceCommand command, const unsigned char* args, int length) {
+    const std::vector<unsigned char> frame = BuildCommandFrame(command, args, length);
+    return port.Write(frame.data(), static_cast<int>(frame.size()));
+}
+
+std::string DevicePortName(int n) { return "\\\\.\\\\COM" + std::to_string(n); }
