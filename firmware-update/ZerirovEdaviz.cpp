@@ -208,6 +208,8 @@ void ZerirovEdaviz::TimeOut() {
         m_ui.progressBar->setValue(m_writer.Progress());
         break;
     case FirmwareWriter::Event::Failed:
+        // The bar would otherwise show a write that is not going on.
+        m_ui.progressBar->setValue(0);
         Notify(QStringLiteral("information"), QString::fromLatin1(m_writer.FailureText()));
         break;
     case FirmwareWriter::Event::Succeeded:

@@ -343,6 +343,8 @@ TEST_F(SimUpdateTest, FailureStatusAtEachStepShowsItsBoxAndSendsNothingMore) {
         EXPECT_EQ(CountReceived(0x25), 0u) << "RunApp only after checksum and record";
         EXPECT_TRUE(Find<QAction>("actionDisconnect")->isEnabled()) << "the port stays held";
         EXPECT_FALSE(Find<QPushButton>("pushButton")->isEnabled());
+        // The checksum and record steps fail with the bar full: it goes back.
+        EXPECT_EQ(Find<QProgressBar>("progressBar")->value(), 0) << c.text;
         EXPECT_TRUE(sim->InBootLoader());
         window.reset();
         sim->Stop();
