@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 const char* const ProgramStart::kCrashReportProgram = "crash-report";
 
@@ -32,6 +33,11 @@ QFont ProgramStart::ApplicationFont() {
 CrashHandlerOptions ProgramStart::CrashOptions(const QString& program_folder) {
     CrashHandlerOptions options;
     options.temp_folder = CrashHandler::DefaultTempFolder();
+    // The temporary folder is shared: when its dump folder is refused, the
+    // user's own runtime folder (private by definition), else the cache.
+    QString fallback = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (fallback.isEmpty()) fallback = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    options.fallback_folder = QFile::encodeName(fallback).toStdString();
     // The process log's folder (see LogFile::Instance).
     options.log_folder = CUtil::AppDataPath() + "/Vuvaziv";
     if (!program_folder.isEmpty()) {

@@ -25,7 +25,8 @@ public:
     // "Arial Unicode", 10 points, not bold.
     static QFont ApplicationFont();
 
-    // The dump under the user's temporary folder, the line in the process
-    // log, the report program beside this one.
+    // The dump under the user's temporary folder (else under the user's
+    // runtime or cache folder), the line in the process log, the report
+    // program beside this one.
     static CrashHandlerOptions CrashOptions(const QString& program_folder);
 };

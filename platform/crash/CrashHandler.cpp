@@ -27,6 +27,7 @@ constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr size_t kAltStackSize = 256 * 1024;
 
 char g_temp_folder[kPathMax];
+char g_fallback_folder[kPathMax];
 char g_log_folder[kPathMax];
 char g_report_program[kPathMax];
 // The log's file once known; written by SetLogPath, read by the handler.
@@ -127,17 +128,18 @@ void CopyInto(char* target, const std::string& source) {
     target[n] = '\0';
 }
 
-void WriteAll(int fd, const char* data, size_t size) {
+bool WriteAll(int fd, const char* data, size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
+        if (n <= 0) return false;
         data += n;
         size -= static_cast<size_t>(n);
     }
+    return true;
 }
 
-void WriteText(int fd, const Text& text) { WriteAll(fd, text.data, text.size); }
+bool WriteText(int fd, const Text& text) { return WriteAll(fd, text.data, text.size); }
 
 // A debugger (or any tracer) is attached when /proc/self/status names a
 // TracerPid other than 0.
@@ -186,7 +188,9 @@ int OpenDumpFolder(const Text& folder) {
     return fd;
 }
 
-void WriteDump(int fd, int signal, const siginfo_t* info, long pid, long tid) {
+// True when the dump's texts were written whole (the backtrace writer
+// reports nothing).
+bool WriteDump(int fd, int signal, const siginfo_t* info, long pid, long tid) {
     Text head;
     head.Add("signal ").AddNumber(signal).Add(" (").Add(SignalName(signal)).Add(")");
     if (info != nullptr) {
@@ -197,21 +201,48 @@ void WriteDump(int fd, int signal, const siginfo_t* info, long pid, long tid) {
         else head.Add(" from pid ").AddNumber(info->si_pid);
     }
     head.Add("\npid ").AddNumber(pid).Add(" tid ").AddNumber(tid).Add("\n\nbacktrace:\n");
-    WriteText(fd, head);
+    bool ok = WriteText(fd, head);
     void* frames[128];
     const int count = ::backtrace(frames, 128);
     ::backtrace_symbols_fd(frames, count, fd);
 
     Text maps_head;
     maps_head.Add("\nmemory map:\n");
-    WriteText(fd, maps_head);
+    ok = WriteText(fd, maps_head) && ok;
     const int maps = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
     if (maps >= 0) {
         char buffer[4096];
         ssize_t n = 0;
-        while ((n = ::read(maps, buffer, sizeof buffer)) > 0) WriteAll(fd, buffer, static_cast<size_t>(n));
+        while (ok && (n = ::read(maps, buffer, sizeof buffer)) > 0) ok = WriteAll(fd, buffer, static_cast<size_t>(n));
         ::close(maps);
     }
+    return ok;
+}
+
+// Makes the missing parents of `folder` (mode 0700: they are ours alone).
+void MakeParents(const Text& folder) {
+    Text part;
+    for (size_t i = 0; i < folder.size; ++i) {
+        if (folder.data[i] == '/' && i > 0) ::mkdir(part.data, 0700);
+        part.AddChar(folder.data[i]);
+    }
+}
+
+// Writes the dump as `name` in `folder`; on success `path` is its path.
+bool WriteDumpIn(const Text& folder, const Text& name, Text& path, int signal, const siginfo_t* info, long pid,
+                 long tid) {
+    const int dir = OpenDumpFolder(folder);
+    if (dir < 0) return false;
+    bool written = false;
+    const int fd = ::openat(dir, name.data, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        written = WriteDump(fd, signal, info, pid, tid);
+        written = ::close(fd) == 0 && written;
+        if (!written) ::unlinkat(dir, name.data, 0);
+    }
+    ::close(dir);
+    if (written) path.Add(folder.data).Add("//").Add(name.data);
+    return written;
 }
 
 struct LinuxDirent64 {
@@ -312,18 +343,15 @@ void OnCrash(int signal, siginfo_t* info, void*) {
         name.AddNumber(now.hour, 2).AddNumber(now.minute, 2).AddNumber(now.second, 2).AddChar('-');
         name.AddNumber(pid).AddChar('-').AddNumber(tid).Add(".dmp");
         Text path;
-        path.Add(folder.data).Add("//").Add(name.data);
-
-        const int dir = OpenDumpFolder(folder);
-        if (dir >= 0) {
-            const int fd = ::openat(dir, name.data, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-            if (fd >= 0) {
-                WriteDump(fd, signal, info, pid, tid);
-                ::close(fd);
-            }
-            ::close(dir);
+        bool written = WriteDumpIn(folder, name, path, signal, info, pid, tid);
+        if (!written && g_fallback_folder[0] != '\0') {
+            Text fallback;
+            fallback.Add(g_fallback_folder).Add("/").Add(CrashHandler::kDumpFolderName);
+            MakeParents(fallback);
+            written = WriteDumpIn(fallback, name, path, signal, info, pid, tid);
         }
-        AppendLogLine(path, now);
+        // The log names a dump only when there is one to look at.
+        if (written) AppendLogLine(path, now);
         StartReportProgram(path);
     }
     // Die by the signal, so the parent and any core dump see it: a fault
@@ -337,6 +365,7 @@ void OnCrash(int signal, siginfo_t* info, void*) {
 
 bool CrashHandler::Install(const CrashHandlerOptions& options) {
     CopyInto(g_temp_folder, options.temp_folder.empty() ? DefaultTempFolder() : options.temp_folder);
+    CopyInto(g_fallback_folder, options.fallback_folder);
     CopyInto(g_log_folder, options.log_folder);
     CopyInto(g_report_program, options.report_program);
 

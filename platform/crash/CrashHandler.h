@@ -6,6 +6,11 @@
 struct CrashHandlerOptions {
     // The user's temporary folder, ending in "/"; empty: $TMPDIR or /tmp.
     std::string temp_folder;
+    // A private folder of the user's own (the runtime or cache folder) for
+    // when the temporary folder's dump folder is refused (a symlink, another
+    // user's, no space); the dump then goes to "Sniffer" under it, made with
+    // its missing parents. Empty: no second try.
+    std::string fallback_folder;
     // Folder of the process log ("log_<stamp>.txt" files); empty: no log line.
     std::string log_folder;
     // The crash-report program, started with the dump path as its one
@@ -16,9 +21,11 @@ struct CrashHandlerOptions {
 // The process-wide crash handler. On SIGSEGV, SIGBUS, SIGFPE, SIGILL or
 // SIGABRT, unless a debugger is attached, it writes a text dump (signal,
 // backtrace, memory map) into the folder "Sniffer" under the temporary
-// folder (mode 0700, never followed through a symlink), appends the line
-// "crash <dump path>" to the process log, starts the crash-report program
-// without waiting, and lets the process die by the signal. The handler runs
+// folder, or under the fallback folder when that is refused (mode 0700,
+// never followed through a symlink); once a dump is written it appends the
+// line "crash <dump path>" to the process log. It starts the crash-report
+// program without waiting, with the dump's path (empty when none was
+// written), and lets the process die by the signal. The handler runs
 // on an alternate stack and takes no lock, allocates nothing and calls only
 // what is safe inside a signal handler.
 class CrashHandler {

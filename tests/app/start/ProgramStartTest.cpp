@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,8 @@ TEST(ProgramStartTest, CrashTracesGoToTheTempFolderTheLogAndTheReportProgramBesi
     EXPECT_EQ(options.report_program, "/opt/v/crash-report");
     EXPECT_EQ(options.log_folder, CUtil::AppDataPath() + "/Vuvaziv");
     EXPECT_EQ(options.temp_folder.back(), '/');
+    // The tests' runtime folder is a private one.
+    EXPECT_EQ(options.fallback_folder, QFile::encodeName(qEnvironmentVariable("XDG_RUNTIME_DIR")).toStdString());
     EXPECT_TRUE(ProgramStart::CrashOptions(QString()).report_program.empty()) << "no folder, no program";
 
     const QFont font = ProgramStart::ApplicationFont();

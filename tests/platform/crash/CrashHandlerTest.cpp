@@ -29,6 +29,7 @@ struct CrashCase {
     Folder folder;
     bool report_program_exists;
     bool log_path_known;
+    bool fallback_given;  // a private folder for when the temporary one is refused
 };
 
 void PrintTo(const CrashCase& c, std::ostream* os) { *os << c.name; }
@@ -101,6 +102,12 @@ TEST_P(CrashHandlerTest, WritesDumpLogsAndStartsReportProgram) {
     options.log_folder = m_root.filePath("log").toStdString();
     options.report_program = c.report_program_exists ? m_report.toStdString()
                                                      : m_root.filePath("no-such-program").toStdString();
+    // Its parents don't exist yet: the handler makes them.
+    if (c.fallback_given) options.fallback_folder = m_root.filePath("runtime/user").toStdString();
+    // Where the dump should land: nowhere when the temporary folder is
+    // refused and there is no fallback.
+    const bool refused = c.folder == Folder::SymlinkElsewhere;
+    const QString dump_folder = !refused ? folder : c.fallback_given ? m_root.filePath("runtime/user/Sniffer") : QString();
     EXPECT_EXIT(
         {
             CrashHandler::Install(options);
@@ -110,7 +117,7 @@ TEST_P(CrashHandlerTest, WritesDumpLogsAndStartsReportProgram) {
         ::testing::KilledBySignal(c.signal), "");
 
     // The dump path: folder, the doubled slash, tag-date-time-pid-tid.dmp.
-    const QRegularExpression name_form(QRegularExpression::escape(folder + "//") +
+    const QRegularExpression name_form(QRegularExpression::escape(dump_folder + "//") +
                                        "v0\\.1-2017\\.9\\.23-\\d{8}-\\d{6}-(\\d+)-(\\d+)\\.dmp");
     QString dump_path;
     if (c.report_program_exists) {
@@ -118,6 +125,15 @@ TEST_P(CrashHandlerTest, WritesDumpLogsAndStartsReportProgram) {
         ASSERT_EQ(report.size(), 2);
         EXPECT_EQ(report[0], "1") << "the path is one argument";
         dump_path = report[1];
+    }
+    if (refused) EXPECT_TRUE(QDir(m_root.filePath("elsewhere")).isEmpty()) << "written through a symlink";
+    if (dump_folder.isEmpty()) {
+        // No dump: the report program gets no path and the log names none.
+        EXPECT_EQ(dump_path, "");
+        for (const QString& log : QDir(m_root.filePath("log")).entryList({"log_*.txt"}, QDir::Files)) {
+            EXPECT_EQ(testsupport::ReadFile(m_root.filePath("log/" + log)).find("crash"), std::string::npos);
+        }
+        return;
     }
 
     // The log line, in the run's own log or a new one of the log folder.
@@ -137,11 +153,7 @@ TEST_P(CrashHandlerTest, WritesDumpLogsAndStartsReportProgram) {
     ASSERT_TRUE(name.hasMatch() && name.capturedLength(0) == dump_path.size()) << dump_path.toStdString();
     EXPECT_EQ(name.captured(1), name.captured(2)) << "the main thread crashed";
 
-    if (c.folder == Folder::SymlinkElsewhere) {
-        EXPECT_TRUE(QDir(m_root.filePath("elsewhere")).isEmpty()) << "written through a symlink";
-        return;
-    }
-    EXPECT_EQ(QFileInfo(folder).permissions() & 0x7777, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+    EXPECT_EQ(QFileInfo(dump_folder).permissions() & 0x7777, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                              QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
     const std::string dump = testsupport::ReadFile(dump_path);
     EXPECT_NE(dump.find(std::string("(SIG") + sigabbrev_np(c.signal) + ")"), std::string::npos)
@@ -156,10 +168,11 @@ TEST_P(CrashHandlerTest, WritesDumpLogsAndStartsReportProgram) {
 }
 
 const CrashCase kCases[] = {
-    {"segfault", Crash::Segfault, SIGSEGV, Folder::Missing, true, false},
-    {"abort_known_log", Crash::Abort, SIGABRT, Folder::Missing, true, true},
-    {"raised_fpe_no_report_program", Crash::RaisedFpe, SIGFPE, Folder::Missing, false, false},
-    {"folder_is_symlink", Crash::Segfault, SIGSEGV, Folder::SymlinkElsewhere, true, false},
+    {"segfault", Crash::Segfault, SIGSEGV, Folder::Missing, true, false, true},
+    {"abort_known_log", Crash::Abort, SIGABRT, Folder::Missing, true, true, false},
+    {"raised_fpe_no_report_program", Crash::RaisedFpe, SIGFPE, Folder::Missing, false, false, false},
+    {"folder_is_symlink", Crash::Segfault, SIGSEGV, Folder::SymlinkElsewhere, true, false, false},
+    {"folder_is_symlink_fallback", Crash::Abort, SIGABRT, Folder::SymlinkElsewhere, true, true, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CrashHandlerTest, ::testing::ValuesIn(kCases),
