@@ -485,8 +485,10 @@ TEST_F(DeviceControlTest, StalledGuiGetsOneTickNotABacklog) {
     };
     const auto before = keepAlives();
     QCoreApplication::processEvents();
-    ASSERT_TRUE(PumpUntil([&] { return keepAlives() > before; }, 1000));
-    QTest::qWait(100);  // less than a tick period
+    // No event loop from here on, so no later tick can add a frame however
+    // slow the machine: what arrives is what that one pass wrote.
+    for (int i = 0; i < 300 && keepAlives() == before; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(before + 1, keepAlives());
 }
 
