@@ -472,6 +472,33 @@ TEST_F(DeviceControlTest, LostPortEndsTheConnectionAndConnectWorksAgain) {
     }
 }
 
+// Another program takes the ASK port between the search and the open:
+// told as a lost port instead of a capture with one stream.
+TEST_F(DeviceControlTest, DataPortTakenAfterTheSearchIsToldAndNothingStaysOpen) {
+    Open();
+    QSerialThread other;
+    QTimer grab;
+    // The search probes COM3 first and has closed it while it waits on COM4.
+    QObject::connect(&grab, &QTimer::timeout, [&] {
+        if (!window->AskPortName().empty() && !other.IsOpen()) {
+            other.Open(window->AskPortName(), MainWindow::kBaud, 0, false);
+        }
+    });
+    grab.start(5);
+    ui->actionConnect->trigger();
+    grab.stop();
+    ASSERT_TRUE(other.IsOpen());
+    ASSERT_EQ(1u, services->messages.size());
+    EXPECT_EQ(ShellServices::Box::Critical, services->messages[0].kind);
+    EXPECT_EQ("Lost the device's port \\\\.\\\\COM3 (ASK data): it did not open. The device is disconnected.",
+              services->messages[0].text);
+    EXPECT_FALSE(window->IsAcquiring());
+    EXPECT_FALSE(window->HasControlPort());
+    EXPECT_TRUE(StatesOf(*ui) == kDisconnected);
+    other.Close();
+    for (const char* port : {"COM3", "COM4", "COM5"}) EXPECT_TRUE(PortIsFree(port)) << port;
+}
+
 TEST_F(DeviceControlTest, StalledGuiGetsOneTickNotABacklog) {
     Open();
     ui->actionConnect->trigger();
