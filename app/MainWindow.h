@@ -27,6 +27,7 @@
 
 class CDataManager;
 class MsgInfo;
+struct CRealTimeSample;
 class QAction;
 class QPrinter;
 class QTabWidget;
@@ -87,6 +88,12 @@ public:
     void ReplayLoadedEvents();
     void PrintView();
     void PrintPreview();
+    // The end of a capture (Stop, Disconnect, a lost port, closing), before
+    // the hub is cleared: decodes the bursts the packet loops had not taken
+    // and hands every event the hub still holds, in order, to the views, so
+    // it reaches the tree, the event file and the log. Call with the packet
+    // loops stopped and joined.
+    void KeepDecodedEvents();
     // Forwards to the data hub's Reset (the FSK packet loop's CEP time-out).
     void ResetDataManager();
 
@@ -160,6 +167,9 @@ private:
     void CheckBuildDate();
 
     void TickLoop();
+    // Hands a batch of events with the current statistics to the scopes, the
+    // real-time window and the monitors, as every display tick does.
+    void ShowEvents(CRealTimeSample& sample);
     // Sleeps up to `ms` unless the worker is being stopped.
     void IdleWait(int ms);
     void StepDac(int range);

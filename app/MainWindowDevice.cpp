@@ -287,6 +287,7 @@ void MainWindow::DevStop() {
         log->Write("DevStop 6");
     }
     log->Write("DevStop 7");
+    KeepDecodedEvents();
     m_hub->Clear();
     log->Write("DevStop 8");
     bool acknowledged = true;

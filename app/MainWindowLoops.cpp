@@ -145,31 +145,45 @@ void MainWindow::TickLoop() {
     LogFile::Instance()->Printf("Run2 exit %d", m_pending_ticks.load());
 }
 
+void MainWindow::ShowEvents(CRealTimeSample& sample) {
+    for (SampleGui* scope : {m_ask_scope, m_fsk_scope}) {
+        if (scope->isVisible() && !scope->IsFreeRunning()) scope->ShowLastEvent(sample.events);
+    }
+    sample.m_reserved = m_hub->GetRecentValue();
+    sample.m_frequency_hz = m_hub->GetOperatingFrequency();
+    sample.m_power_percent = m_hub->GetReceivedPowerPercent();
+    sample.m_control_error = m_hub->GetControlError();
+    sample.m_packet_counts = static_cast<int64_t>(m_hub->GetPacketCounts());
+    sample.m_time_s = static_cast<float>(m_acquisition_clock.elapsed()) / 1000.0f;
+    sample.m_rx_charge = m_hub->GetReceiverCharge();
+    sample.m_tx_charge = m_hub->GetTransmitterCharge();
+    sample.m_power_w = m_hub->GetReceivedPowerWatts();
+    m_real->AddSample(sample);
+    m_real->Refresh();
+    const int64_t monitorMs = m_monitor_clock.elapsed();
+    m_power_monitor->UpdatePower(monitorMs, m_hub->GetMaxPower(), m_hub->GetReceivedPowerWatts(),
+                                 m_hub->GetReceivedPowerPercent(),
+                                 static_cast<int64_t>(m_hub->GetReceivedPowerValue()));
+    m_charge_monitor->UpdateCharge(monitorMs, static_cast<int64_t>(m_hub->GetReceiverCharge()),
+                                   static_cast<int64_t>(m_hub->GetTransmitterCharge()));
+}
+
+void MainWindow::KeepDecodedEvents() {
+    // The loops are joined: the decoders and the hub are this thread's now.
+    const int bursts = FeedLastBursts(*m_hub, m_ask_reader.Collector(), m_fsk_reader, m_last_packet_ms, TickCount());
+    CRealTimeSample sample;
+    m_hub->TakeAllEvents(sample.events);
+    LogFile::Instance()->Printf("capture end: %d bursts decoded, %d events kept", bursts,
+                                static_cast<int>(sample.events.size()));
+    if (!sample.events.empty()) ShowEvents(sample);
+}
+
 void MainWindow::TimeOut_slot() {
     if (m_acquiring) {
-        CRealTimeSample sample;
         if (m_tabs->currentIndex() == 0 && m_acquiring) {
+            CRealTimeSample sample;
             m_hub->TakeEvents(sample.events);
-            for (SampleGui* scope : {m_ask_scope, m_fsk_scope}) {
-                if (scope->isVisible() && !scope->IsFreeRunning()) scope->ShowLastEvent(sample.events);
-            }
-            sample.m_reserved = m_hub->GetRecentValue();
-            sample.m_frequency_hz = m_hub->GetOperatingFrequency();
-            sample.m_power_percent = m_hub->GetReceivedPowerPercent();
-            sample.m_control_error = m_hub->GetControlError();
-            sample.m_packet_counts = static_cast<int64_t>(m_hub->GetPacketCounts());
-            sample.m_time_s = static_cast<float>(m_acquisition_clock.elapsed()) / 1000.0f;
-            sample.m_rx_charge = m_hub->GetReceiverCharge();
-            sample.m_tx_charge = m_hub->GetTransmitterCharge();
-            sample.m_power_w = m_hub->GetReceivedPowerWatts();
-            m_real->AddSample(sample);
-            m_real->Refresh();
-            const int64_t monitorMs = m_monitor_clock.elapsed();
-            m_power_monitor->UpdatePower(monitorMs, m_hub->GetMaxPower(),
-                                         m_hub->GetReceivedPowerWatts(), m_hub->GetReceivedPowerPercent(),
-                                         static_cast<int64_t>(m_hub->GetReceivedPowerValue()));
-            m_charge_monitor->UpdateCharge(monitorMs, static_cast<int64_t>(m_hub->GetReceiverCharge()),
-                                           static_cast<int64_t>(m_hub->GetTransmitterCharge()));
+            ShowEvents(sample);
         }
 
         const std::vector<uint16_t> askSamples = m_ask_reader.TakeDisplaySamples();

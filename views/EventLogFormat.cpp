@@ -1,18 +1,17 @@
 #include "EventLogFormat.h"
 
 #include "EventCodes.h"
-#include "TriggerData.h"
 
 namespace {
 constexpr int64_t kMsPerDay = 24LL * 3600 * 1000;
 }
 
 EventLogLine EventLogFormat::Make(const QTime& start, int number, const QString& text,
-                                  uint32_t direction, const TriggerData* burst) {
+                                  uint32_t direction, std::optional<int64_t> startUs) {
     QString time;
-    if (burst) {
-        // Reduce first: addMSecs takes an int and the burst clock is 64-bit.
-        const int64_t ms = (burst->m_start_us / 1000) % kMsPerDay;
+    if (startUs) {
+        // Reduce first: addMSecs takes an int and the stream clocks are 64-bit.
+        const int64_t ms = (*startUs / 1000) % kMsPerDay;
         time = start.addMSecs(int(ms)).toString(QStringLiteral("hh:mm:ss.zzz")) + QLatin1Char(' ');
     }
     QString prefix = QStringLiteral("   ");

@@ -4,8 +4,7 @@
 #include <QTime>
 
 #include <cstdint>
-
-struct TriggerData;
+#include <optional>
 
 // One event-log line in its two forms.
 struct EventLogLine {
@@ -18,9 +17,10 @@ struct EventLogLine {
 
 class EventLogFormat {
 public:
-    // time: when there is a burst, start + the burst's start in whole
-    // milliseconds as "hh:mm:ss.zzz" and a blank (wrapping past midnight).
+    // time: when the event has a start time (its burst's, or a transmitter
+    // packet's own, in µs), start + that time in whole milliseconds as
+    // "hh:mm:ss.zzz" and a blank (wrapping past midnight).
     // prefix: "Tx " for direction 1, "Rx " for 2, three blanks otherwise.
     static EventLogLine Make(const QTime& start, int number, const QString& text,
-                             uint32_t direction, const TriggerData* burst);
+                             uint32_t direction, std::optional<int64_t> startUs);
 };

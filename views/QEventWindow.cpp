@@ -149,7 +149,7 @@ void QEventWindow::AddRecord(const std::shared_ptr<MsgInfo>& record) {
 
     switch (r.type) {
     case EventType::DigitalPing:
-        AppendLogLine(number, r.str, Direction::None, r.m_trigger);
+        AppendLogLine(number, r.str, Direction::None, r.StartUs());
         break;
     case EventType::CepTimeout:
         AddErrorItem(r);
@@ -160,7 +160,7 @@ void QEventWindow::AddRecord(const std::shared_ptr<MsgInfo>& record) {
     default: {
         const QString text =
             ViewSettings::LogHex() ? SystemTextToQString(r.packet.PacketData) : r.str;
-        AppendLogLine(number, text, int(r.m_direction), r.m_trigger);
+        AppendLogLine(number, text, int(r.m_direction), r.StartUs());
         break;
     }
     }
@@ -277,7 +277,7 @@ void QEventWindow::AddErrorItem(const MsgInfo& record) {
     own.common.typeString = record.common.typeString;
     own.common.Summary = record.common.Summary;
     own.timingsample.time = CUtil::TimeString(m_clock->Now());
-    AppendLogLine(m_counter, SystemTextToQString(record.common.logData), Direction::None, nullptr);
+    AppendLogLine(m_counter, SystemTextToQString(record.common.logData), Direction::None);
     own.SetEventNumber(m_counter);
     ++m_counter;
     FinishPhaseGroup();

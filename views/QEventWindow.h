@@ -16,6 +16,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -54,8 +55,9 @@ public:
     // Adds the stop item and closes both files.
     void StopAcquisition(const QString& unused = QString());
     void OpenCaptureFiles();
+    // startUs: what the line's time shows (MsgInfo::StartUs); none: no time.
     void AppendLogLine(int number, const QString& text, int direction,
-                       const std::shared_ptr<TriggerData>& burst);
+                       std::optional<int64_t> startUs = std::nullopt);
     // Brings the log pane up to date with the lines added since the last call.
     void RefreshLogText();
 

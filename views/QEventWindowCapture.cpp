@@ -44,8 +44,7 @@ void QEventWindow::StartAcquisition(const QString&) {
     m_root->setText(m_root_name);
     m_root->OwnRecord().device = ViewSettings::DeviceTexts();
     FillMarkItem(item, text, "Start Acquisition", "Acquisition started at", t);
-    AppendLogLine(m_counter, QStringLiteral("Start Acquisition: Acquisition started"), Direction::None,
-                  nullptr);
+    AppendLogLine(m_counter, QStringLiteral("Start Acquisition: Acquisition started"), Direction::None);
     item->OwnRecord().SetEventNumber(m_counter);
     ++m_counter;
     FinishPhaseGroup();
@@ -63,7 +62,7 @@ void QEventWindow::StopAcquisition(const QString&) {
     auto* item = new QStandardItemEx(Icon("stop"), text, ModeStop);
     m_root->appendRow(item);
     FillMarkItem(item, text, "Stop Acquisition", "Acquisition stoped at", t);
-    AppendLogLine(m_counter, text, Direction::None, nullptr);
+    AppendLogLine(m_counter, text, Direction::None);
     item->OwnRecord().SetEventNumber(m_counter);
     ++m_counter;
     FinishPhaseGroup();
@@ -87,9 +86,8 @@ void QEventWindow::OpenCaptureFiles() {
 }
 
 void QEventWindow::AppendLogLine(int number, const QString& text, int direction,
-                                 const std::shared_ptr<TriggerData>& burst) {
-    const EventLogLine line =
-        EventLogFormat::Make(m_start_time, number, text, uint32_t(direction), burst.get());
+                                 std::optional<int64_t> startUs) {
+    const EventLogLine line = EventLogFormat::Make(m_start_time, number, text, uint32_t(direction), startUs);
     m_log_lines.push_back(line.pane);
     while (int(m_log_lines.size()) > m_row_cap && !m_log_lines.empty()) m_log_lines.pop_front();
     m_pending_log << line.pane;

@@ -78,21 +78,28 @@ void CDataManager::Reset() {
     ZeroStatistics();
 }
 
-bool CDataManager::TakeEvents(std::vector<std::shared_ptr<MsgInfo>>& out, int) {
-    {
-        std::lock_guard<std::mutex> lock(m_dispatch_mutex);
-        std::shared_ptr<CMsgData> record;
-        while (m_ask_filter.Pop(record)) m_interface.Submit(record);
-        while (m_fsk_filter.Pop(record)) {
-            if (record->m_is_response) {
-                if (auto event = MakePatternEvent(*record, m_ask_filter.Phase())) m_events.Push(event);
-            } else {
-                m_interface.Submit(record);
-            }
+void CDataManager::DispatchRecords() {
+    std::lock_guard<std::mutex> lock(m_dispatch_mutex);
+    std::shared_ptr<CMsgData> record;
+    while (m_ask_filter.Pop(record)) m_interface.Submit(record);
+    while (m_fsk_filter.Pop(record)) {
+        if (record->m_is_response) {
+            if (auto event = MakePatternEvent(*record, m_ask_filter.Phase())) m_events.Push(event);
+        } else {
+            m_interface.Submit(record);
         }
     }
+}
+
+bool CDataManager::TakeEvents(std::vector<std::shared_ptr<MsgInfo>>& out, int) {
+    DispatchRecords();
     out = m_events.TakeReady();
     return true;
+}
+
+void CDataManager::TakeAllEvents(std::vector<std::shared_ptr<MsgInfo>>& out) {
+    DispatchRecords();
+    out = m_events.TakeAll();
 }
 
 void CDataManager::Clear() {

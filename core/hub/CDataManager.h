@@ -58,6 +58,9 @@ public:
     // Dispatches every decoded record, turns response patterns into
     // "Tx Pattern" events and replaces `out` with the released events.
     bool TakeEvents(std::vector<std::shared_ptr<MsgInfo>>& out, int unused = 0);
+    // As TakeEvents, but releases every held event however young: the end of
+    // a capture, once the packet loops have fed their last bursts (GUI thread).
+    void TakeAllEvents(std::vector<std::shared_ptr<MsgInfo>>& out);
     // Empties the event queue, both decoders' output and the frequency
     // history, forgets the ASK phase and zeroes the packet counts, so nothing
     // of one acquisition reaches the next.
@@ -131,6 +134,8 @@ private:
     // The receiver-status and contract events: "<name> : <summary>".
     void QueueInfoEvent(uint32_t type, const std::string& name, const std::string& summary,
                         const Configuration& packet);
+    // Dispatches every decoded record of both decoders into the event queue.
+    void DispatchRecords();
     void ZeroStatistics();
     int64_t OperatingFrequencyHz() const;
 

@@ -14,6 +14,13 @@ namespace {
 
 double ChargePercent(uint8_t value) { return value <= 100 ? static_cast<double>(value) : 0.0; }
 
+// A transmitter packet's event has no burst: it is ordered among the others
+// by the start its record carries, not by when its decoder finished it.
+void SetPacketStart(MsgInfo& event, const CMsgData& record) {
+    if (!record.m_trigger && static_cast<uint32_t>(record.m_kind) == Direction::Tx)
+        event.m_packet_start_us = record.m_timing.startTime;
+}
+
 }  // namespace
 
 std::shared_ptr<MsgInfo> CDataManager::MakePacketEvent(CMsgData& packet, TextForm form) {
@@ -40,6 +47,7 @@ std::shared_ptr<MsgInfo> CDataManager::MakePacketEvent(CMsgData& packet, TextFor
     event->packet = packet.m_packet_info;
     event->timing = packet.m_timing;
     event->m_trigger = packet.m_trigger;
+    SetPacketStart(*event, packet);
     return event;
 }
 
@@ -69,6 +77,7 @@ void CDataManager::QueueRecordEvent(const std::shared_ptr<CMsgData>& record, con
     event->packet = record->m_packet_info;
     event->timing = record->m_timing;
     event->m_trigger = record->m_trigger;
+    SetPacketStart(*event, *record);
     m_events.Push(event);
 }
 
@@ -252,7 +261,9 @@ void CDataManager::QueueInfoEvent(uint32_t type, const std::string& name, const 
     event->common.typeString = name;
     event->eventG.eventCount = 1;
     // Information of neither side: the Configuration's timing, no packet
-    // facts and no burst.
+    // facts and no burst. It stands right after the Configuration, however
+    // late the Configuration was dispatched.
     event->timing = packet.m_timing;
+    event->m_packet_start_us = packet.m_timing.startTime;
     m_events.Push(event);
 }

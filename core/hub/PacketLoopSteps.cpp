@@ -4,6 +4,7 @@
 #include "CFskEdgeSlicer.h"
 #include "CPulseExtractor.h"
 #include "CThreadFSK.h"
+#include "CTriggerCollector.h"
 #include "PulseRun.h"
 #include "TriggerData.h"
 
@@ -71,4 +72,25 @@ FskPassOutcome RunFskPass(CDataManager& hub, CThreadFSK& reader, std::atomic<int
 
     hub.PushFrequency(0.0, reader.CarrierFrequency());
     return outcome;
+}
+
+int FeedLastBursts(CDataManager& hub, CTriggerCollector& ask, CThreadFSK& fsk, std::atomic<int64_t>& lastPacketMs,
+                   uint32_t nowMs) {
+    int fed = 0;
+    while (std::shared_ptr<TriggerData> burst = ask.Pop()) {
+        const AskBurstOutcome outcome = FeedAskBurst(hub, burst);
+        fed += outcome.fed ? 1 : 0;
+        if (outcome.bytes >= 1) lastPacketMs = nowMs == 0 ? 1 : nowMs;
+    }
+    for (;;) {
+        std::shared_ptr<TriggerData> burst = fsk.PopPacket();
+        std::shared_ptr<DigitalPingInfo> ping = fsk.PopDigitalPing();
+        if (!burst && !ping) break;
+        if (FeedFskBurst(hub, burst)) {
+            ++fed;
+            lastPacketMs = nowMs == 0 ? 1 : nowMs;
+        }
+        if (ping && lastPacketMs.load() == 0) hub.AddDigitalPing(std::make_shared<DigitalPingInfo>(*ping));
+    }
+    return fed;
 }

@@ -60,3 +60,11 @@ struct FskPassOutcome {
 // loop.
 FskPassOutcome RunFskPass(CDataManager& hub, CThreadFSK& reader, std::atomic<int64_t>& lastPacketMs,
                           uint32_t nowMs);
+
+// The end of a capture, once both packet loops have stopped: feeds the hub
+// every burst the sample readers cut and the loops had not yet taken, and
+// the Digital Pings as a loop would (only while no packet flows), so their
+// events exist before the hub is cleared. No DAC step and no CEP time-out:
+// the device is being stopped. Returns the number of bursts fed.
+int FeedLastBursts(CDataManager& hub, CTriggerCollector& ask, CThreadFSK& fsk, std::atomic<int64_t>& lastPacketMs,
+                   uint32_t nowMs);

@@ -2,6 +2,7 @@
 
 #include "MsgInfo.h"
 
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -23,11 +24,10 @@ void CEventQueue::Push(const std::shared_ptr<MsgInfo>& event)
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     event->m_queue_tick = m_clock();
-    if (event->m_trigger) {
-        const int64_t start = event->m_trigger->m_start_us;
+    if (const std::optional<int64_t> start = event->StartUs()) {
         for (auto it = m_events.begin(); it != m_events.end(); ++it) {
-            const auto& queued = (*it)->m_trigger;
-            if (queued && queued->m_start_us > start) {
+            const std::optional<int64_t> queued = (*it)->StartUs();
+            if (queued && *queued > *start) {
                 m_events.insert(it, event);
                 return;
             }
@@ -42,7 +42,9 @@ bool CEventQueue::IsFrontReady() const
         return false;
     }
     const MsgInfo& front = *m_events.front();
-    if (m_events.size() >= 3 && !front.m_trigger) {
+    // An event with a start time waits its second like the others: one
+    // decoded later on the other stream may still belong before it.
+    if (m_events.size() >= 3 && !front.StartUs()) {
         return true;
     }
     // Unsigned 32-bit age: correct across the wrap of the millisecond count.
@@ -59,6 +61,15 @@ std::vector<std::shared_ptr<MsgInfo>> CEventQueue::TakeReady()
         m_events.pop_front();
     }
     return ready;
+}
+
+std::vector<std::shared_ptr<MsgInfo>> CEventQueue::TakeAll()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<std::shared_ptr<MsgInfo>> all(std::make_move_iterator(m_events.begin()),
+                                              std::make_move_iterator(m_events.end()));
+    m_events.clear();
+    return all;
 }
 
 void CEventQueue::Clear()

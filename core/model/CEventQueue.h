@@ -10,11 +10,12 @@
 
 class MsgInfo;
 
-// Events built but not yet handed to the views. Events with a burst are
-// kept in the order of their burst's start time (equal starts in arrival
-// order); events without one are appended and keep their place. The front
-// is released once it has waited more than a second, or at once when three
-// or more wait and it has no burst.
+// Events built but not yet handed to the views. Events with a start time
+// (MsgInfo::StartUs: a burst's start, or that of the packet behind it) are
+// kept in the order of that time (equal starts in arrival order); events
+// without one are appended and keep their place. The front is released
+// once it has waited more than a second, or at once when three or more
+// wait and it has no start time.
 //
 // The FSK packet loop thread and the GUI thread push; only the GUI thread
 // takes and clears. Every operation holds the mutex for its whole length.
@@ -27,6 +28,9 @@ public:
     void Push(const std::shared_ptr<MsgInfo>& event);
     // Removes and returns the released events, front first.
     std::vector<std::shared_ptr<MsgInfo>> TakeReady();
+    // Removes and returns every queued event, front first, whatever its age:
+    // at the end of a capture nothing more will arrive to be ordered in.
+    std::vector<std::shared_ptr<MsgInfo>> TakeAll();
     void Clear();
     size_t Size() const;
 

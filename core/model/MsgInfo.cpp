@@ -5,6 +5,14 @@
 
 MsgInfo::MsgInfo() = default;
 
+std::optional<int64_t> MsgInfo::StartUs() const
+{
+    if (m_trigger) {
+        return m_trigger->m_start_us;
+    }
+    return m_packet_start_us;
+}
+
 MsgInfo::~MsgInfo() = default;
 
 int32_t MsgInfo::SetEventNumber(int32_t n)

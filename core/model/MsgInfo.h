@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 // One event: the unit the data hub produces, the event queue orders, the
@@ -30,6 +31,14 @@ public:
     // id := n and the group's FirstEventNumber/lastEventNumber := n (widened
     // with its sign); common.eventNumber is the caller's to set. Returns n.
     int32_t SetEventNumber(int32_t n);
+
+    // The start (µs) of what the event reports, on its stream's clock: its
+    // burst's start, or, for an event without a burst, the start of the
+    // packet it reports or comes from (a transmitter packet; the
+    // Configuration behind the receiver status and contract). None for
+    // Digital Pings and time-outs. The event queue orders by it and the
+    // event log shows it.
+    std::optional<int64_t> StartUs() const;
 
     // The event document: the section documents as JSON strings under their
     // keys, "str" as UTF-8, "type" and "id". No terminating zero.
@@ -49,6 +58,9 @@ public:
     EventTimingSample timingsample;
     // The packet's burst, shared with the packet record; not serialised.
     std::shared_ptr<TriggerData> m_trigger;
+    // Start (µs) of the packet behind an event that has no burst (see
+    // StartUs); not serialised.
+    std::optional<int64_t> m_packet_start_us;
     // Tick count (ms) at which the event queue took the event; not serialised.
     int64_t m_queue_tick = 0;
     // The event text shown in the tree and the log.

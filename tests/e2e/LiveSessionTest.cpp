@@ -56,21 +56,23 @@ std::string Hex(const std::vector<std::uint8_t>& bytes) {
     return out;
 }
 
-// What a scenario sends, in the order sent. Receiver packets and the
-// transmitter's response patterns carry a burst and are released by burst
-// time; the transmitter's packets carry none and come in arrival order.
+// What a scenario sends, in the order sent: all of it, and the
+// transmitter's packets (which carry no burst) alone.
 struct SentPackets {
-    std::vector<std::string> withBurst;
+    std::vector<std::string> all;
     std::vector<std::string> fsk;
 };
 
 SentPackets Sent(const Scenario& scenario) {
     SentPackets sent;
     for (const ScenarioStep& step : scenario.steps) {
-        if (step.kind == ScenarioStep::Kind::Ask) sent.withBurst.push_back(Describe(step.bytes[0], Hex(step.bytes)));
+        if (step.kind == ScenarioStep::Kind::Ask) sent.all.push_back(Describe(step.bytes[0], Hex(step.bytes)));
         if (step.kind == ScenarioStep::Kind::Response)
-            sent.withBurst.push_back(Describe(EventType::TxPattern, Hex({step.pattern})));
-        if (step.kind == ScenarioStep::Kind::Fsk) sent.fsk.push_back(Describe(step.bytes[0], Hex(step.bytes)));
+            sent.all.push_back(Describe(EventType::TxPattern, Hex({step.pattern})));
+        if (step.kind == ScenarioStep::Kind::Fsk) {
+            sent.all.push_back(Describe(step.bytes[0], Hex(step.bytes)));
+            sent.fsk.push_back(sent.all.back());
+        }
     }
     return sent;
 }
@@ -174,32 +176,34 @@ TEST_F(LiveSessionTest, SessionIsRecordedWholeAndGroupedByPhase) {
     ASSERT_FALSE(window->IsAcquiring());
     EXPECT_TRUE(services->messages.empty());
 
-    // Every packet sent, each once, decoded without error: those with a
-    // burst in the order sent, the transmitter's packets in theirs.
+    // Every packet sent, each once, decoded without error and in the order
+    // sent: the transmitter's packets, decoded on their own stream, stand
+    // between the receiver's requests and the responses as they were sent.
     const Events events = Written();
     const SentPackets sent = Sent(scenario);
     const std::set<std::string> fskSent(sent.fsk.begin(), sent.fsk.end());
-    SentPackets got;
+    std::vector<std::string> got;
+    std::string timed;  // what was written, with the start of each event
     for (const auto& e : events) {
+        timed += e->timing.startTimeStamp + " " + std::to_string(e->type) + " " + e->str.toStdString() + "\n";
         if (e->packet.PacketData.empty()) continue;
         EXPECT_EQ("NoError", e->packet.Status) << e->packet.PacketData;
-        const std::string d = Describe(e->type, e->packet.PacketData);
-        (fskSent.count(d) ? got.fsk : got.withBurst).push_back(d);
+        got.push_back(Describe(e->type, e->packet.PacketData));
     }
-    EXPECT_EQ(sent.withBurst, got.withBurst);
-    EXPECT_EQ(sent.fsk, got.fsk);
+    EXPECT_EQ(sent.all, got) << timed;
     // Besides the packets: the three Digital Pings on the empty pad, the
     // configuration's device status and contract, one CEP time-out.
     EXPECT_EQ(3u, CountType(events, EventType::DigitalPing));
     EXPECT_EQ(1u, CountType(events, EventType::ReceiverDeviceStatus));
     EXPECT_EQ(1u, CountType(events, EventType::PowerTransferContract));
     EXPECT_EQ(1u, CountType(events, EventType::CepTimeout));
-    EXPECT_EQ(sent.withBurst.size() + sent.fsk.size() + 6, events.size());
+    EXPECT_EQ(sent.all.size() + 6, events.size());
 
     // The tree: start item, pings with the Signal Strength, identification
     // and configuration with the device status, the contract, then the
     // negotiation, calibration and power transfer groups, the CEP item and
     // the stop item. Every event sits in exactly one group or item.
+    SCOPED_TRACE(timed);
     QStandardItemEx* root = EventWindow()->RootItem();
     QStringList children;
     for (int i = 0; i < root->rowCount(); ++i) children << root->child(i)->text();
@@ -223,6 +227,12 @@ TEST_F(LiveSessionTest, SessionIsRecordedWholeAndGroupedByPhase) {
     EXPECT_EQ(QStringList({"Power Ping Phase", "Power Identify&Configure Phase", "Negotiation Phase",
                            "Calibration Phase", "Power Transfer Phase"}),
               phaseOrder);
+    // No packet out of its place opens a group of its own: the contract item
+    // ends the identification group, so the ACK to the Configuration opens
+    // one more, and then the whole negotiation is one group.
+    EXPECT_EQ("Power Identify&Configure Phase (1 events)", children[4]) << children.join('\n').toStdString();
+    EXPECT_EQ("Negotiation Phase (8 events)", children[5]) << children.join('\n').toStdString();
+    EXPECT_EQ(1, children.filter(QStringLiteral("Negotiation Phase")).size()) << children.join('\n').toStdString();
     EXPECT_EQ(events.size() - 2, grouped);  // the contract and the CEP time-out stand alone
 
     // The log has a line for each packet, in the file's order, with its side

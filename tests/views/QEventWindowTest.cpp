@@ -181,29 +181,34 @@ TEST_F(EventWindowFixture, RowCapFollowsClampedWindowTime) {
     }
 }
 
-TEST_F(EventWindowFixture, LogLineTimesComeFromTheBurstAfterTheInjectedStart) {
+TEST_F(EventWindowFixture, LogLineTimesComeFromTheEventsStartAfterTheInjectedStart) {
     window->StartAcquisition();
     auto pattern = WithBurst(Event(240, 1, "Pattern: ACK"), 1500000);
-    auto fskPacket = Event(0x31, 1, "FSK Capability");  // FSK packets carry no burst
+    // FSK packets carry no burst: their line shows the packet's own start.
+    auto fskPacket = Event(0x31, 1, "FSK Capability");
+    fskPacket->m_packet_start_us = 1750000;
+    auto untimed = Event(0x30, 1, "FSK Identification");  // no start known
     auto askPacket = WithBurst(Event(0x04, 2, "RP"), 90000000000LL + 2000000);  // wraps a day
-    window->ProcessEvents({pattern, fskPacket, askPacket});
+    window->ProcessEvents({pattern, fskPacket, untimed, askPacket});
     window->StopAcquisition();
 
     const auto& lines = window->LogLines();
-    ASSERT_EQ(lines.size(), 5u);
+    ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0], "   [1] Start Acquisition: Acquisition started");
     EXPECT_EQ(lines[1], "10:00:01.500 Tx [2] Pattern: ACK");
-    EXPECT_EQ(lines[2], "Tx [3] FSK Capability");
-    EXPECT_EQ(lines[3], "11:00:02.000 Rx [4] RP");
-    EXPECT_TRUE(lines[4].startsWith("   [5] Stop Acquisition: Acquisition stoped at 2026-01-02 10:00:00"));
-    EXPECT_EQ(window->Form().plainTextEdit->toPlainText().split('\n').size(), 5);
+    EXPECT_EQ(lines[2], "10:00:01.750 Tx [3] FSK Capability");
+    EXPECT_EQ(lines[3], "Tx [4] FSK Identification");
+    EXPECT_EQ(lines[4], "11:00:02.000 Rx [5] RP");
+    EXPECT_TRUE(lines[5].startsWith("   [6] Stop Acquisition: Acquisition stoped at 2026-01-02 10:00:00"));
+    EXPECT_EQ(window->Form().plainTextEdit->toPlainText().split('\n').size(), 6);
 
     const std::string log = testsupport::ReadFile(window->Files().LogPath());
     EXPECT_EQ(log,
               "10:00:01.500  FSK 10:00:01.500 Tx [2] Pattern: ACK\r\n"
-              " FSK Tx [3] FSK Capability\r\n"
-              "11:00:02.000  ASK 11:00:02.000 Rx [4] RP\r\n"
-              "   [5] Stop Acquisition: Acquisition stoped at 2026-01-02 10:00:00\r\n");
+              "10:00:01.750  FSK 10:00:01.750 Tx [3] FSK Capability\r\n"
+              " FSK Tx [4] FSK Identification\r\n"
+              "11:00:02.000  ASK 11:00:02.000 Rx [5] RP\r\n"
+              "   [6] Stop Acquisition: Acquisition stoped at 2026-01-02 10:00:00\r\n");
 }
 
 TEST_F(EventWindowFixture, HexLogShowsPacketBytesButPingsKeepTheirText) {

@@ -34,6 +34,13 @@ void ScenarioPlayer::Restart() {
     m_askQueue.clear();
     m_fskQueue.clear();
     m_askEnd = m_fskEnd = m_askTaken = m_fskTaken = 0;
+    std::lock_guard<std::mutex> lock(m_spanMutex);
+    m_spans.clear();
+}
+
+std::vector<ScenarioPlayer::PacketSpan> ScenarioPlayer::PacketSpans() const {
+    std::lock_guard<std::mutex> lock(m_spanMutex);
+    return m_spans;
 }
 
 void ScenarioPlayer::Take(std::uint64_t ticks, std::vector<std::uint16_t>& ask,
@@ -147,6 +154,10 @@ void ScenarioPlayer::RunStep(const ScenarioStep& step) {
         m_fskQueue.insert(m_fskQueue.end(), samples.begin(), samples.end());
         break;
     }
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_spanMutex);
+        m_spans.push_back({m_next - 1, start, std::max(m_askEnd, m_fskEnd)});
     }
     Align();
 }

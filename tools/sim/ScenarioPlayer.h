@@ -5,7 +5,10 @@
 #include "SampleSource.h"
 #include "Scenario.h"
 
+#include <cstddef>
 #include <deque>
+#include <mutex>
+#include <vector>
 
 // Plays a scenario as the two sample streams, step by step, generating only
 // a step ahead of what is taken. At the end it loops, or stays without a
@@ -26,6 +29,18 @@ public:
     void Take(std::uint64_t ticks, std::vector<std::uint16_t>& ask,
               std::vector<std::uint16_t>& fsk) override;
     void SetAskRange(int range) override;
+
+    // Where a packet step (Ask, Fsk, Response) lies in the signal: from the
+    // end of what preceded it to the end of its samples, in ticks since the
+    // capture started.
+    struct PacketSpan {
+        std::size_t step = 0;
+        std::uint64_t startTicks = 0;
+        std::uint64_t endTicks = 0;
+    };
+    // The packet steps generated since the last Restart, in order. Any thread
+    // may ask while the device thread plays.
+    std::vector<PacketSpan> PacketSpans() const;
 
     // Idle and modulated ASK levels for a peak-to-peak range around kAskCentre.
     static int IdleLevel(int range);
@@ -50,6 +65,9 @@ private:
     std::uint64_t m_holdUntil = 0;  // a timed step lasts until then
     bool m_pingEnds = false;        // ... and turns the carrier off at its end
     std::uint64_t m_passStart = 0;  // ask + fsk ends when the pass began
+
+    mutable std::mutex m_spanMutex;
+    std::vector<PacketSpan> m_spans;
 
     std::deque<std::uint16_t> m_askQueue, m_fskQueue;
     std::uint64_t m_askEnd = 0, m_fskEnd = 0;            // end of what was generated

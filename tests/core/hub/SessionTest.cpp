@@ -3,9 +3,11 @@
 // both decoders and the data hub: the backbone of the end-to-end checks.
 #include "HubFeed.h"
 
+#include "DefaultScenario.h"
 #include "EventCodes.h"
 #include "Scenario.h"
 #include "ScenarioPlayer.h"
+#include "CUtil.h"
 #include "SystemText.h"
 
 #include <gtest/gtest.h>
@@ -49,27 +51,24 @@ struct Seen {
     uint32_t type;
     uint32_t direction;
     std::string text;
+    std::string bytes;
 };
 
-}  // namespace
-
-TEST(Session, GeneratedChargingSessionGivesItsEventsInOrder) {
-    Scenario scenario;
-    std::string error;
-    ASSERT_TRUE(Scenario::FromText(kSession, scenario, &error)) << error;
+// Plays `scenario` through the readers and the loops' steps as the device
+// would stream it (5 ms reads) and returns the events the hub releases on a
+// display tick every 500 ms, then on ticks until its queue is empty.
+std::vector<Seen> PlaySession(const Scenario& scenario, int reads, HubFeed& feed) {
     ScenarioPlayer player(scenario, 11);
-
-    HubFeed feed;
     std::vector<Seen> seen;
     const auto collect = [&] {
         std::vector<std::shared_ptr<MsgInfo>> out;
         feed.hub.TakeEvents(out);
-        for (const auto& e : out) seen.push_back({e->type, e->m_direction, QStringToSystemText(e->str)});
+        for (const auto& e : out)
+            seen.push_back({e->type, e->m_direction, QStringToSystemText(e->str), e->packet.PacketData});
     };
 
-    // 5 ms reads, as the port readers do; a display tick every 500 ms.
     const uint64_t ticksPerRead = 5 * 60000;
-    for (int read = 0; read < 2200; ++read) {
+    for (int read = 0; read < reads; ++read) {
         std::vector<uint16_t> ask, fsk;
         player.Take(ticksPerRead * static_cast<uint64_t>(read + 1), ask, fsk);
         const std::vector<uint8_t> askBytes = feed.askBlocks.Encode(ask, 200);
@@ -90,6 +89,23 @@ TEST(Session, GeneratedChargingSessionGivesItsEventsInOrder) {
         feed.now += 1100;
         collect();
     }
+    return seen;
+}
+
+std::string Listing(const std::vector<Seen>& seen) {
+    std::string all;
+    for (const Seen& s : seen) all += std::to_string(s.type) + " " + s.text + "\n";
+    return all;
+}
+
+}  // namespace
+
+TEST(Session, GeneratedChargingSessionGivesItsEventsInOrder) {
+    Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(Scenario::FromText(kSession, scenario, &error)) << error;
+    HubFeed feed;
+    const std::vector<Seen> seen = PlaySession(scenario, 2200, feed);
 
     std::vector<uint32_t> types;
     for (const Seen& s : seen) types.push_back(s.type);
@@ -97,14 +113,8 @@ TEST(Session, GeneratedChargingSessionGivesItsEventsInOrder) {
         EventType::DigitalPing, 0x01, 0x71, 0x81, 0x51, EventType::ReceiverDeviceStatus,
         EventType::PowerTransferContract, 0x20, EventType::TxPattern, 0x31, 0x03, 0x04, 0x02,
         EventType::CepTimeout};
-    ASSERT_EQ(types, expected) << [&] {
-        std::string all;
-        for (const Seen& s : seen) all += std::to_string(s.type) + " " + s.text + "\n";
-        return all;
-    }();
+    ASSERT_EQ(types, expected) << Listing(seen);
 
-    // FSK packet events carry no burst: they keep their arrival place, which
-    // the long gap after the capability packet makes its time order too.
     EXPECT_EQ(seen[1].text.rfind("SignalStrength 50%12", 0), 0u) << seen[1].text;
     EXPECT_EQ(seen[5].text, "Receiver Device Status : v1.3, Mfr=0x004c, Dev=0x00000001, MaxPower=5W");
     EXPECT_EQ(seen[8].text, "Pattern: ACK");
@@ -112,4 +122,27 @@ TEST(Session, GeneratedChargingSessionGivesItsEventsInOrder) {
     EXPECT_NE(seen[9].text.find("FSK Guaranteed 5 W, Potential 7.5 W"), std::string::npos) << seen[9].text;
     EXPECT_EQ(seen[10].text.rfind("ControlError -3.0% @12", 0), 0u) << seen[10].text;
     EXPECT_EQ(feed.hub.GetMaxPower(), 7);
+}
+
+// The built-in session answers the receiver within tens of milliseconds:
+// the transmitter's packets, decoded on their own stream, must still take
+// their place among the receiver's packets and the responses by the time
+// they were sent, not by when the decoder finished them.
+TEST(Session, TransmitterPacketsAndResponsesStandInSentOrder) {
+    Scenario scenario = DefaultScenario();
+    scenario.loop = false;
+    std::vector<std::string> sent;
+    for (const ScenarioStep& step : scenario.steps) {
+        if (step.kind == ScenarioStep::Kind::Ask || step.kind == ScenarioStep::Kind::Fsk)
+            sent.push_back(CUtil::HexString(step.bytes.data(), static_cast<int>(step.bytes.size())));
+        if (step.kind == ScenarioStep::Kind::Response) sent.push_back(CUtil::HexString(&step.pattern, 1));
+    }
+    HubFeed feed;
+    const std::vector<Seen> seen = PlaySession(scenario, static_cast<int>(scenario.DurationMs() / 5) + 200, feed);
+    std::vector<std::string> got;
+    for (const Seen& s : seen) {
+        if (!s.bytes.empty() && s.type != EventType::ReceiverDeviceStatus && s.type != EventType::PowerTransferContract)
+            got.push_back(s.bytes);
+    }
+    EXPECT_EQ(sent, got) << Listing(seen);
 }

@@ -30,6 +30,13 @@ protected:
         e->type = type;
         return e;
     }
+    // A transmitter packet: no burst, its own start time.
+    static std::shared_ptr<MsgInfo> FskPacket(uint32_t type, int64_t startUs)
+    {
+        auto e = NoBurst(type);
+        e->m_packet_start_us = startUs;
+        return e;
+    }
     static std::vector<uint32_t> Types(const std::vector<std::shared_ptr<MsgInfo>>& events)
     {
         std::vector<uint32_t> t;
@@ -65,6 +72,7 @@ TEST_F(EventQueueTest, OrdersBurstsByStartTimeAndLeavesOthersInPlace)
     struct Push {
         uint32_t type;
         int64_t start;  // < 0: no burst
+        bool fskPacket = false;  // the start is the packet's own, no burst
     };
     struct Case {
         const char* name;
@@ -79,11 +87,17 @@ TEST_F(EventQueueTest, OrdersBurstsByStartTimeAndLeavesOthersInPlace)
         {"NoBurstKeepsItsPlace", {{253, -1}, {5, 300}, {4, 200}}, {253, 4, 5}},
         {"NoBurstAppended", {{5, 300}, {256, -1}, {4, 100}}, {4, 5, 256}},
         {"LaterBurstAfterNoBurst", {{5, 300}, {256, -1}, {6, 400}}, {5, 256, 6}},
+        // A transmitter packet decoded after the receiver's next request and
+        // the ACK to it still goes where it was sent.
+        {"FskPacketByItsStart", {{7, 1000}, {20, 90000}, {240, 150000}, {0x31, 40000, true}}, {7, 0x31, 20, 240}},
+        {"BurstBeforeEarlierFskPacket", {{0x30, 500, true}, {7, 100}}, {7, 0x30}},
+        {"FskPacketEqualStartAfterBurst", {{7, 500}, {0x31, 500, true}, {8, 500}}, {7, 0x31, 8}},
+        {"FskPacketPassesNoBurst", {{253, -1}, {5, 300}, {0x30, 200, true}}, {253, 0x30, 5}},
     };
     for (const Case& c : cases) {
         CEventQueue q([this] { return now; });
         for (const Push& p : c.pushes) {
-            q.Push(p.start < 0 ? NoBurst(p.type) : WithBurst(p.type, p.start));
+            q.Push(p.start < 0 ? NoBurst(p.type) : p.fskPacket ? FskPacket(p.type, p.start) : WithBurst(p.type, p.start));
         }
         now += 1001;
         // Each take releases the fronts that have waited; all have.
@@ -117,6 +131,30 @@ TEST_F(EventQueueTest, ThreeEventsReleaseAFrontWithoutBurstAtOnce)
     EXPECT_EQ((std::vector<uint32_t>{3, 4}), Types(q.TakeReady()));
     now += 1001;
     EXPECT_EQ((std::vector<uint32_t>{5, 6}), Types(q.TakeReady()));
+}
+
+TEST_F(EventQueueTest, ATimedTransmitterPacketInFrontWaitsItsSecond)
+{
+    // An event decoded later on the other stream may still belong before
+    // it, so it is held like a burst event, not released as a time-out is.
+    queue.Push(FskPacket(0x31, 500));
+    queue.Push(NoBurst(253));
+    queue.Push(NoBurst(256));
+    EXPECT_TRUE(queue.TakeReady().empty());
+    queue.Push(WithBurst(7, 400));
+    now += 1001;
+    EXPECT_EQ((std::vector<uint32_t>{7, 0x31, 253, 256}), Types(queue.TakeReady()));
+}
+
+TEST_F(EventQueueTest, TakeAllReleasesEverythingInOrderWhateverItsAge)
+{
+    queue.Push(WithBurst(5, 300));
+    queue.Push(NoBurst(256));
+    queue.Push(FskPacket(0x30, 100));
+    queue.Push(WithBurst(4, 200));
+    EXPECT_EQ((std::vector<uint32_t>{0x30, 4, 5, 256}), Types(queue.TakeAll()));
+    EXPECT_EQ(0u, queue.Size());
+    EXPECT_TRUE(queue.TakeAll().empty());
 }
 
 TEST_F(EventQueueTest, DoesNotStallWhenTheMillisecondCountWraps)
