@@ -1,8 +1,10 @@
 #include "EventFileReader.h"
 
+#include "EventFileStream.h"
 #include "MsgInfo.h"
 
 #include <algorithm>
+#include <cstdint>
 
 size_t EventFileReader::ReadZeroTerminated(std::FILE* file, char* buffer, size_t capacity,
                                            size_t* stored)
@@ -29,37 +31,41 @@ size_t EventFileReader::ReadZeroTerminated(std::FILE* file, char* buffer, size_t
 }
 
 bool EventFileReader::ReadFile(const std::string& path,
-                               std::vector<std::shared_ptr<MsgInfo>>& events)
+                               std::vector<std::shared_ptr<MsgInfo>>& events, int64_t* emptyRecords)
 {
     events.clear();
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+    EventFileStream stream;
+    if (!stream.Open(path)) {
         return false;
     }
-    std::vector<char> buffer(kRecordBufferSize);
-    int32_t n = 1;
-    size_t stored = 0;
-    while (ReadZeroTerminated(file, buffer.data(), buffer.size(), &stored) > 0) {
-        events.push_back(MakeEvent(std::string(buffer.data(), stored), n++));
+    while (stream.ReadBatch(SIZE_MAX, SIZE_MAX, events)) {
     }
-    // A folder opens for reading on Linux but fails at its first read: that
-    // is a file that can't be opened, not an empty one.
-    const bool unreadable = std::ferror(file) != 0 && events.empty();
-    std::fclose(file);
-    return !unreadable;
+    if (emptyRecords != nullptr) {
+        *emptyRecords = stream.EmptyRecords();
+    }
+    return true;
 }
 
-std::vector<std::shared_ptr<MsgInfo>> EventFileReader::ReadBytes(const std::string& bytes)
+std::vector<std::shared_ptr<MsgInfo>> EventFileReader::ReadBytes(const std::string& bytes,
+                                                                 int64_t* emptyRecords)
 {
     std::vector<std::shared_ptr<MsgInfo>> events;
+    int64_t empty = 0;
     int32_t n = 1;
     size_t pos = 0;
     while (pos < bytes.size()) {
         const size_t zero = bytes.find('\0', pos);
         const size_t end = zero == std::string::npos ? bytes.size() : zero;
-        const size_t length = std::min(end - pos, kRecordBufferSize - 1);
-        events.push_back(MakeEvent(bytes.substr(pos, length), n++));
+        if (end == pos) {
+            ++empty;
+        } else {
+            const size_t length = std::min(end - pos, kRecordBufferSize - 1);
+            events.push_back(MakeEvent(bytes.substr(pos, length), n++));
+        }
         pos = zero == std::string::npos ? bytes.size() : zero + 1;
+    }
+    if (emptyRecords != nullptr) {
+        *emptyRecords = empty;
     }
     return events;
 }

@@ -12,7 +12,9 @@ class MsgInfo;
 // Reads event files: records of JSON text, each closed by a zero byte (the
 // last may end at the end of the file). Files are outside input: any bytes
 // give events, never a crash. Every record becomes one event numbered from 1
-// in file order, with its defaults where the record does not parse.
+// in file order, with its defaults where the record does not parse; a record
+// of length 0 holds nothing and is no event (emptyRecords counts them).
+// EventFileStream reads a file by the same rules a batch at a time.
 class EventFileReader {
 public:
     // The record buffer, closing zero byte included. A longer record keeps
@@ -31,10 +33,12 @@ public:
 
     // Reads the whole file; false (and no events) when it cannot be opened
     // or read at all (a folder, say).
-    static bool ReadFile(const std::string& path, std::vector<std::shared_ptr<MsgInfo>>& events);
+    static bool ReadFile(const std::string& path, std::vector<std::shared_ptr<MsgInfo>>& events,
+                         int64_t* emptyRecords = nullptr);
 
     // The same rules on bytes already in memory.
-    static std::vector<std::shared_ptr<MsgInfo>> ReadBytes(const std::string& bytes);
+    static std::vector<std::shared_ptr<MsgInfo>> ReadBytes(const std::string& bytes,
+                                                           int64_t* emptyRecords = nullptr);
 
     // One event from one record's text, numbered n.
     static std::shared_ptr<MsgInfo> MakeEvent(const std::string& text, int32_t n);

@@ -67,13 +67,22 @@ TEST(EventFileFuzz, AnyBytesReadWithoutHarm)
         }
         }
 
-        const auto events = EventFileReader::ReadBytes(bytes);
+        int64_t empty = 0;
+        const auto events = EventFileReader::ReadBytes(bytes, &empty);
+        // Every run of bytes between zero bytes (or the ends) is one record;
+        // a record of length 0 is counted, not an event.
         size_t zeros = 0;
-        for (char ch : bytes) {
-            zeros += ch == '\0' ? 1 : 0;
+        size_t emptyRecords = 0;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes[i] != '\0') {
+                continue;
+            }
+            ++zeros;
+            emptyRecords += (i == 0 || bytes[i - 1] == '\0') ? 1 : 0;
         }
         const size_t records = zeros + ((bytes.empty() || bytes.back() == '\0') ? 0 : 1);
-        ASSERT_EQ(records, events.size()) << "round " << round;
+        ASSERT_EQ(records - emptyRecords, events.size()) << "round " << round;
+        ASSERT_EQ(static_cast<int64_t>(emptyRecords), empty) << "round " << round;
         for (size_t i = 0; i < events.size(); ++i) {
             ASSERT_EQ(static_cast<int32_t>(i + 1), events[i]->id);
         }

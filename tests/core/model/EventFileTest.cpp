@@ -1,4 +1,5 @@
 #include "EventFileReader.h"
+#include "EventFileStream.h"
 #include "EventFileWriter.h"
 #include "MsgInfo.h"
 #include "TestSupport.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -39,6 +41,7 @@ struct FileCase {
     const char* name;
     std::string bytes;
     std::vector<uint32_t> types;  // expected, in order; numbered from 1
+    int64_t emptyRecords = 0;     // records of length 0, skipped
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -57,8 +60,12 @@ TEST_P(EventFileReadTest, EveryRecordBecomesANumberedEvent)
     const std::string path = TempPath("read.sid");
     WriteBytes(path, c.bytes);
     std::vector<std::shared_ptr<MsgInfo>> fromFile;
-    ASSERT_TRUE(EventFileReader::ReadFile(path, fromFile));
-    auto fromBytes = EventFileReader::ReadBytes(c.bytes);
+    int64_t emptyInFile = -1;
+    ASSERT_TRUE(EventFileReader::ReadFile(path, fromFile, &emptyInFile));
+    int64_t emptyInBytes = -1;
+    auto fromBytes = EventFileReader::ReadBytes(c.bytes, &emptyInBytes);
+    EXPECT_EQ(c.emptyRecords, emptyInFile);
+    EXPECT_EQ(c.emptyRecords, emptyInBytes);
 
     for (const auto* events : {&fromFile, &fromBytes}) {
         ASSERT_EQ(c.types.size(), events->size());
@@ -84,7 +91,10 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"Empty", "", {}},
         FileCase{"SecondNotJson", Record(1) + std::string("garbage", 8) + Record(3), {1, 0, 3}},
         FileCase{"ArrayAndNumber", std::string("[1,2]\0", 6) + std::string("7\0", 2), {0, 0}},
-        FileCase{"EmptyRecordsBetweenZeros", std::string("\0\0", 2), {0, 0}},
+        // A record of length 0 holds nothing: no event, and no number taken.
+        FileCase{"OnlyZeros", std::string("\0\0", 2), {}, 2},
+        FileCase{"ZerosAroundAndBetween", std::string("\0", 1) + Record(1) + std::string("\0\0", 2) + Record(2), {1, 2}, 3},
+        FileCase{"BlankRecordIsNotEmpty", std::string(" \0", 2), {0}},
         FileCase{"TruncatedLastRecord", Record(1) + Record(2).substr(0, 40), {1, 0}}),
     [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
@@ -178,3 +188,71 @@ TEST(EventFile, ReadZeroTerminatedNeverWritesPastItsBuffer)
 }
 
 }  // namespace
+
+// A review reads the file a batch at a time: whatever the batch limits, the
+// events, their numbers and the empty records are those of a whole read,
+// and each call stays within its limits.
+TEST(EventFile, BatchesOfAnySizeReadWhatAWholeReadReads)
+{
+    const std::string longRecord =
+        std::string("{\"type\" : 9, \"pad\" : \"") + std::string(EventFileReader::kRecordBufferSize + 70000, 'x') +
+        "\"}" + std::string(1, '\0');
+    std::string bytes = std::string(3, '\0') + Record(1) + longRecord + std::string(1, '\0');
+    for (uint32_t t = 2; t < 40; ++t) bytes += Record(t) + (t % 7 == 0 ? std::string(2, '\0') : "");
+    bytes += "{\"type\" : 77}";  // the last record without its zero byte
+    const std::string path = TempPath("batches.sid");
+    WriteBytes(path, bytes);
+
+    std::vector<std::shared_ptr<MsgInfo>> whole;
+    int64_t wholeEmpty = 0;
+    ASSERT_TRUE(EventFileReader::ReadFile(path, whole, &wholeEmpty));
+    ASSERT_EQ(41u, whole.size());
+    EXPECT_EQ(77u, whole.back()->type);
+    EXPECT_EQ(4 + 5 * 2, wholeEmpty);
+
+    struct Limits {
+        size_t events;
+        size_t bytes;
+    };
+    for (const Limits limits : {Limits{1, SIZE_MAX}, Limits{7, SIZE_MAX}, Limits{SIZE_MAX, 1},
+                                Limits{SIZE_MAX, 1000}, Limits{5, 65536}, Limits{SIZE_MAX, SIZE_MAX}}) {
+        EventFileStream stream;
+        ASSERT_TRUE(stream.Open(path));
+        EXPECT_EQ(bytes.size(), stream.FileSize());
+        std::vector<std::shared_ptr<MsgInfo>> all;
+        bool more = true;
+        while (more) {
+            const size_t before = all.size();
+            const uint64_t readBefore = stream.BytesRead();
+            more = stream.ReadBatch(limits.events, limits.bytes, all);
+            EXPECT_LE(all.size() - before, limits.events);
+            // A call reads on only until its byte limit is reached.
+            if (limits.bytes != SIZE_MAX) EXPECT_LT(stream.BytesRead() - readBefore, limits.bytes + 65536);
+        }
+        EXPECT_TRUE(stream.AtEnd());
+        EXPECT_EQ(bytes.size(), stream.BytesRead());
+        EXPECT_EQ(wholeEmpty, stream.EmptyRecords());
+        EXPECT_EQ(41, stream.EventsRead());
+        ASSERT_EQ(whole.size(), all.size()) << limits.events << " " << limits.bytes;
+        for (size_t i = 0; i < all.size(); ++i) {
+            EXPECT_EQ(whole[i]->type, all[i]->type);
+            EXPECT_EQ(whole[i]->id, all[i]->id);
+        }
+    }
+}
+
+TEST(EventFile, AMegabyteOfZerosIsNoEventAndComesInBoundedSteps)
+{
+    const std::string path = TempPath("zeros.sid");
+    WriteBytes(path, std::string(1 << 20, '\0'));
+    EventFileStream stream;
+    ASSERT_TRUE(stream.Open(path));
+    std::vector<std::shared_ptr<MsgInfo>> events;
+    int calls = 0;
+    while (stream.ReadBatch(100, 256 * 1024, events)) ++calls;
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(1 << 20, stream.EmptyRecords());
+    EXPECT_GE(calls, 3);
+    EXPECT_FALSE(stream.Open(testsupport::HomeDir().toStdString()));
+    EXPECT_FALSE(stream.Open(TempPath("no-such.sid")));
+}
