@@ -3,7 +3,7 @@
 // must be in the event file, whether the user stops, disconnects or closes
 // the program.
 
-#include "../app/RecordingServices.h"
+#include "RecordingServices.h"
 #include "../app/SimBench.h"
 
 #include "DefaultScenario.h"
