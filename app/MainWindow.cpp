@@ -2,6 +2,7 @@
 
 #include "AppParams.h"
 #include "CDataManager.h"
+#include "CaptureReview.h"
 #include "DesktopShellServices.h"
 #include "LogFile.h"
 #include "QSerialThread.h"
@@ -119,6 +120,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     m_update_offer.hide();
     m_config.hide();
     m_product_test.hide();
+    EndReview();
     if (m_acquiring) {
         DevStop();
         DevDisconnect();

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+class CaptureReview;
 class CDataManager;
 class MsgInfo;
 struct CRealTimeSample;
@@ -84,8 +85,14 @@ public:
     void Exit();
     void StartFirmwareUpdater();
     void ChooseSavePath();
+    // Reads and replays the chosen file a batch at a time (CaptureReview);
+    // returns once the first batch is shown.
     void LoadCaptureFile();
     void ReplayLoadedEvents();
+    // Ends a review still being replayed; what it showed stays.
+    void EndReview();
+    // The review of the last opened file, running or done; null before.
+    CaptureReview* Review() const { return m_capture_review.get(); }
     void PrintView();
     void PrintPreview();
     // The end of a capture (Stop, Disconnect, a lost port, closing), before
@@ -193,6 +200,7 @@ private:
     QElapsedTimer m_monitor_clock;
     int m_review = 0;
     std::vector<std::shared_ptr<MsgInfo>> m_loaded_events;
+    std::unique_ptr<CaptureReview> m_capture_review;
     // The control port, from a successful search to disconnect, with its mutex.
     ControlPort m_control{kReplyMinMs, kReplyMaxMs};
     CThread2K m_ask_reader;

@@ -131,6 +131,7 @@ void MainWindow::FindDevice() {
 void MainWindow::DevConnect() {
     if (m_searching) return;
     const DeviceOperation operation(m_device_ops);
+    EndReview();
     m_review = 0;
     m_found = false;
     m_boot_loader = false;

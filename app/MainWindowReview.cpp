@@ -8,7 +8,6 @@
 #include "PrintView.h"
 #include "QWindowReal.h"
 
-
 void MainWindow::LoadCaptureFile() {
     if (m_acquiring) {
         Notify(ShellServices::Box::Warning, "Waring", "Stop first.");
@@ -22,16 +21,24 @@ void MainWindow::LoadCaptureFile() {
         m_review = 0;
         return;
     }
-    if (!CaptureReview::ReadEventFile(path, m_loaded_events)) {
+    // A review still running ends with what it showed.
+    EndReview();
+    auto review = std::make_unique<CaptureReview>(*m_real, m_loaded_events, this);
+    if (!review->Open(path)) {
         Notify(ShellServices::Box::Warning, "Waring", "Can't open file.");
         return;
     }
     m_review = 1;
     ClearAll();
-    ReplayLoadedEvents();
+    m_capture_review = std::move(review);
+    m_capture_review->Start();
 }
 
 void MainWindow::ReplayLoadedEvents() { CaptureReview::Replay(*m_real, m_loaded_events); }
+
+void MainWindow::EndReview() {
+    if (m_capture_review) m_capture_review->Cancel();
+}
 
 void MainWindow::PrintView() {
     if (m_acquiring) {

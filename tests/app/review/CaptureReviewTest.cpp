@@ -1,15 +1,24 @@
 #include "CaptureReview.h"
 
 #include "AppParams.h"
+#include "MainWindow.h"
 #include "MsgInfo.h"
 #include "QEventWindow.h"
 #include "QWindowReal.h"
+#include "RecordingServices.h"
 #include "TestSupport.h"
+#include "Ui_MainWindow.h"
+#include "../SimBench.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -111,7 +120,8 @@ TEST_F(CaptureReviewTest, EmptyAndCorruptFilesReplayWhatTheyHold) {
     const std::string good = Record("kept", 0x51);
     const Case cases[] = {
         {"empty", "", 0},
-        {"only_zero_bytes", std::string(3, '\0'), 3},
+        // Records of length 0 hold nothing: no event.
+        {"only_zero_bytes", std::string(3, '\0'), 0},
         {"truncated_json_after_good_record", good + '\0' + good.substr(0, good.size() / 2), 2},
         {"binary_garbage", std::string("\xff\xfe\x01{\"str\":\x80\x81", 11) + '\0' + good, 2},
         {"record_beyond_buffer", std::string(200000, 'x') + '\0' + good + '\0', 2},
@@ -139,6 +149,120 @@ TEST_F(CaptureReviewTest, AnUnreadableFileIsRefusedAndKeepsWhatWasLoaded) {
         EXPECT_FALSE(CaptureReview::ReadEventFile(path, kept));
         EXPECT_EQ(kept.size(), 2u);
     }
+}
+
+// The "Open" action on a file of many records, through the main window.
+class ReviewThroughWindowTest : public CaptureReviewTest {
+protected:
+    void SetUp() override {
+        CaptureReviewTest::SetUp();
+        services = std::make_shared<RecordingServices>();
+        window = std::make_unique<MainWindow>(nullptr, services);
+    }
+    void TearDown() override {
+        window.reset();
+        CaptureReviewTest::TearDown();
+    }
+    // Opens `bytes` as a file; returns once the action does.
+    void Open(const std::string& bytes) {
+        services->fileAnswer = Write("review.sid", bytes);
+        window->Form()->actionOpen->trigger();
+    }
+    static std::string Records(int count) {
+        std::string bytes;
+        for (int i = 0; i < count; ++i) bytes += Record(QString("event %1").arg(i + 1), 0x03) + '\0';
+        return bytes;
+    }
+    QStringList Lines() const {
+        QStringList lines;
+        for (const QString& line : window->RealWindow()->EventWindow()->LogLines()) lines << line;
+        return lines;
+    }
+    bool Running() const { return window->Review() && window->Review()->IsRunning(); }
+
+    std::shared_ptr<RecordingServices> services;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(ReviewThroughWindowTest, AFileOfManyRecordsIsShownInBatchesWhileTheWindowGoesOnWorking) {
+    constexpr int kCount = 1500;
+    Open(Records(kCount));
+    EXPECT_TRUE(services->messages.empty());
+    EXPECT_TRUE(window->IsReviewing());
+    // The action returned after the first batch; the others come from the
+    // event loop, which serves everything else in between.
+    ASSERT_TRUE(Running());
+    const int32_t first = window->Review()->EventsShown();
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, kCount);
+    ASSERT_NE(nullptr, window->Review()->Progress());
+    EXPECT_TRUE(window->Review()->Progress()->isVisible());
+    EXPECT_EQ(Qt::WindowModal, window->Review()->Progress()->windowModality());
+    bool servedMeanwhile = false;
+    QTimer::singleShot(0, [&] { servedMeanwhile = Running(); });
+
+    ASSERT_TRUE(PumpUntil([&] { return !Running(); }, 120000));
+    EXPECT_TRUE(servedMeanwhile);
+    EXPECT_EQ(kCount, window->Review()->EventsShown());
+    EXPECT_EQ(nullptr, window->Review()->Progress());
+    // Start line, every event in file order, stop line.
+    const QStringList lines = Lines();
+    ASSERT_EQ(kCount + 2, lines.size());
+    EXPECT_EQ("   [2] event 1", lines[1]);
+    EXPECT_EQ(QString("   [%1] event %2").arg(kCount + 1).arg(kCount), lines[kCount]);
+    EXPECT_TRUE(lines.last().contains("Stop Acquisition"));
+    EXPECT_FALSE(window->RealWindow()->EventWindow()->Files().EventFileOpen());
+}
+
+TEST_F(ReviewThroughWindowTest, CancelEndsTheReviewAndKeepsWhatWasShown) {
+    struct Case {
+        const char* name;
+        bool byButton;  // the dialog's Cancel button, or a close of the window
+    };
+    for (const Case c : {Case{"button", true}, Case{"closing", false}}) {
+        SCOPED_TRACE(c.name);
+        Open(Records(3000));
+        ASSERT_TRUE(Running());
+        QProgressDialog* progress = window->Review()->Progress();
+        ASSERT_NE(nullptr, progress);
+        if (c.byButton) {
+            QPushButton* cancel = progress->findChild<QPushButton*>();
+            ASSERT_NE(nullptr, cancel);
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        } else {
+            window->close();
+        }
+        EXPECT_FALSE(Running());
+        const int32_t shown = window->Review()->EventsShown();
+        EXPECT_GT(shown, 0);
+        EXPECT_LT(shown, 3000);
+        // Nothing more arrives once cancelled; what was shown stays, closed
+        // by its stop line.
+        QTest::qWait(50);
+        EXPECT_EQ(shown, window->Review()->EventsShown());
+        EXPECT_EQ(shown + 2, Lines().size());
+        EXPECT_TRUE(Lines().last().contains("Stop Acquisition"));
+        EXPECT_TRUE(window->IsReviewing());
+        EXPECT_TRUE(services->messages.empty());
+    }
+}
+
+TEST_F(ReviewThroughWindowTest, AMegabyteOfZeroBytesIsNoEventAndEndsAtOnce) {
+    Open(std::string(1 << 20, '\0'));
+    ASSERT_TRUE(PumpUntil([&] { return !Running(); }, 60000));
+    EXPECT_EQ(0, window->Review()->EventsShown());
+    EXPECT_EQ(1 << 20, window->Review()->EmptyRecords());
+    EXPECT_EQ(2, Lines().size()) << "start and stop only";
+    EXPECT_TRUE(services->messages.empty());
+}
+
+TEST_F(ReviewThroughWindowTest, AFileThatCannotBeReadIsRefusedAndShowsNothingNew) {
+    services->fileAnswer = m_connection;  // a folder opens but can't be read
+    window->Form()->actionOpen->trigger();
+    ASSERT_EQ(1u, services->messages.size());
+    EXPECT_EQ("Can't open file.", services->messages[0].text);
+    EXPECT_FALSE(window->IsReviewing());
+    EXPECT_FALSE(Running());
 }
 
 }  // namespace
