@@ -7,7 +7,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qtbase5-dev qtbase5-dev-tools libqt5charts5-dev libqt5serialport5-dev libqt5svg5-dev
   libqt5sql5-odbc unixodbc unixodbc-dev odbcinst libsqliteodbc
-  libjsoncpp-dev libxlsxwriter-dev python3
+  libjsoncpp-dev libxlsxwriter-dev libssl-dev
+  python3 openssl
   xvfb xauth fontconfig fonts-dejavu-core poppler-utils
 )
 

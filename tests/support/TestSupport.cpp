@@ -35,6 +35,9 @@ QString IsolateHome() {
     SetEnv("XDG_CACHE_HOME", root + "/cache");
     SetEnv("XDG_RUNTIME_DIR", root + "/runtime");
     SetEnv("TMPDIR", root + "/tmp");
+    // The program's version check goes to a closed loopback port: no test
+    // ever reaches the network.
+    SetEnv("SNIFFER_UPDATE_URL", QStringLiteral("https://127.0.0.1:1/version_setup.txt"));
     return root;
 }
 

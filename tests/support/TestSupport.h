@@ -7,7 +7,8 @@
 namespace testsupport {
 
 // Points HOME, the XDG folders and TMPDIR at a fresh private folder, so no
-// test ever reads or writes the user's real settings, logs or captures.
+// test ever reads or writes the user's real settings, logs or captures, and
+// the update address (SNIFFER_UPDATE_URL) at a closed loopback port.
 // Both test mains call it before any test runs; returns the folder.
 QString IsolateHome();
 

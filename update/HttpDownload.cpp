@@ -1,0 +1,209 @@
+#include "HttpDownload.h"
+
+#include "ShellServices.h"
+
+#include <QAuthenticator>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSslConfiguration>
+#include <QStringList>
+
+HttpDownload::HttpDownload(std::shared_ptr<ShellServices> services, QWidget* parent)
+    : QDialog(parent), m_services(std::move(services)) {
+    connect(&m_manager, &QNetworkAccessManager::authenticationRequired, this,
+            &HttpDownload::slotAuthenticationRequired);
+    connect(&m_manager, &QNetworkAccessManager::sslErrors, this, &HttpDownload::sslErrors);
+}
+
+HttpDownload::~HttpDownload() {
+    // No signal may reach a half-destroyed downloader.
+    if (m_reply) {
+        disconnect(m_reply, nullptr, this, nullptr);
+        m_reply->abort();
+    }
+    disconnect(&m_manager, nullptr, this, nullptr);
+}
+
+void HttpDownload::SetCaCertificates(const QList<QSslCertificate>& authorities) { m_authorities = authorities; }
+
+double HttpDownload::Fraction(qint64 current, qint64 total) {
+    if (total == 0) return 0.0;
+    return static_cast<double>(static_cast<float>(current) / static_cast<float>(total));
+}
+
+double HttpDownload::Speed(qint64 current, qint64 elapsedMs) {
+    if (elapsedMs <= 0) return 0.0;
+    return static_cast<double>(current / elapsedMs);
+}
+
+QUrl HttpDownload::ParseAddress(const QString& address) {
+    const QUrl url = QUrl::fromEncoded(address.toLocal8Bit(), QUrl::TolerantMode);
+    // Qt would also fetch file:, data: and plain http: addresses.
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) return QUrl();
+    return url;
+}
+
+QNetworkRequest HttpDownload::MakeRequest(const QUrl& url) const {
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    request.setTransferTimeout(kTransferTimeoutMs);
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setProtocol(QSsl::TlsV1_2OrLater);
+    if (!m_authorities.isEmpty()) tls.setCaCertificates(m_authorities);
+    request.setSslConfiguration(tls);
+    return request;
+}
+
+void HttpDownload::FinishLater(const QString& task) {
+    QMetaObject::invokeMethod(
+        this, [this, task] { emit taskFinished(task, false); }, Qt::QueuedConnection);
+}
+
+bool HttpDownload::Download(const QString& address, const QString& path, qint64 maxBytes) {
+    if (IsBusy()) return false;
+    m_task = address;
+    const QUrl url = ParseAddress(address);
+    if (!url.isValid()) {
+        FinishLater(address);
+        return true;
+    }
+    m_path = path;
+    m_file = OpenFileForWrite(path);
+    if (!m_file) return true;
+    m_cap = maxBytes;
+    StartRequest(url);
+    return true;
+}
+
+std::unique_ptr<QFile> HttpDownload::OpenFileForWrite(const QString& path) {
+    auto file = std::make_unique<QFile>(path);
+    if (file->open(QIODevice::WriteOnly | QIODevice::Truncate)) return file;
+    m_services->ShowBox(this, ShellServices::Box::Information, tr("Error"),
+                        tr("Unable to save the file %1: %2.").arg(QDir::toNativeSeparators(path), file->errorString()),
+                        ShellServices::Button::Ok);
+    return nullptr;
+}
+
+void HttpDownload::StartRequest(const QUrl& url) {
+    m_url = url;
+    m_cancelled = false;
+    m_failed = false;
+    m_written = 0;
+    m_reply = m_manager.get(MakeRequest(url));
+    connect(m_reply, &QNetworkReply::finished, this, &HttpDownload::httpFinished);
+    connect(m_reply, &QNetworkReply::readyRead, this, &HttpDownload::httpReadyRead);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, &HttpDownload::downloadProcess);
+    m_clock.start();
+}
+
+void HttpDownload::Fail() {
+    m_failed = true;
+    // Finishes the reply at once (httpFinished runs inside abort).
+    if (m_reply) m_reply->abort();
+}
+
+void HttpDownload::httpReadyRead() {
+    if (!m_file || !m_reply || m_failed) return;
+    const QByteArray piece = m_reply->readAll();
+    if (m_written + piece.size() > m_cap) {
+        Fail();
+        return;
+    }
+    if (m_file->write(piece) != piece.size()) {
+        Fail();
+        return;
+    }
+    m_written += piece.size();
+}
+
+void HttpDownload::downloadProcess(qint64 current, qint64 total) {
+    if (total > m_cap) {
+        // The announced length alone is too much: don't wait for the bytes.
+        Fail();
+        return;
+    }
+    emit process(m_task, total, Fraction(current, total), Speed(current, m_clock.elapsed()));
+}
+
+void HttpDownload::httpFinished() {
+    QNetworkReply* reply = m_reply;
+    if (!reply) return;
+    QString kept;
+    if (m_file) {
+        kept = QFileInfo(*m_file).absoluteFilePath();
+        m_file->close();
+        m_file.reset();
+    }
+    const bool ok = reply->error() == QNetworkReply::NoError &&
+                    reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200 && !m_failed;
+    disconnect(reply, nullptr, this, nullptr);
+    reply->deleteLater();
+    m_reply = nullptr;
+    if (m_cancelled) {
+        emit taskFinished(m_task, false);
+        return;
+    }
+    if (!ok) {
+        if (!kept.isEmpty()) QFile::remove(kept);
+        emit taskFinished(m_task, false);
+        return;
+    }
+    emit taskFinished(m_task, true);
+}
+
+void HttpDownload::cancelDownload() {
+    if (!m_reply) return;
+    m_cancelled = true;
+    m_reply->abort();
+}
+
+void HttpDownload::enableDownloadButton() {}
+
+void HttpDownload::slotAuthenticationRequired(QNetworkReply*, QAuthenticator* authenticator) {
+    authenticator->setUser(QString());
+    authenticator->setPassword(QString());
+}
+
+bool HttpDownload::RequestFileInfo(const QString& address) {
+    if (IsBusy()) return false;
+    m_task = address;
+    const QUrl url = ParseAddress(address);
+    if (!url.isValid()) {
+        QMetaObject::invokeMethod(
+            this, [this, address] { emit fileInfo(address, 0); }, Qt::QueuedConnection);
+        return true;
+    }
+    m_url = url;
+    m_reply = m_manager.head(MakeRequest(url));
+    connect(m_reply, &QNetworkReply::finished, this, &HttpDownload::gotFileInfo);
+    return true;
+}
+
+void HttpDownload::gotFileInfo() {
+    QNetworkReply* reply = m_reply;
+    if (!reply) return;
+    qint64 size = 0;
+    if (reply->error() == QNetworkReply::NoError && reply->hasRawHeader("Content-Length")) {
+        bool ok = false;
+        size = reply->rawHeader("Content-Length").toLongLong(&ok);
+        if (!ok || size < 0) size = 0;
+    }
+    disconnect(reply, nullptr, this, nullptr);
+    reply->deleteLater();
+    m_reply = nullptr;
+    emit fileInfo(m_task, size);
+}
+
+void HttpDownload::sslErrors(QNetworkReply*, const QList<QSslError>& errors) {
+    QStringList lines;
+    for (const QSslError& error : errors) lines << error.errorString();
+    // Never ignored: the connection is refused and the download fails.
+    m_services->ShowBox(this, ShellServices::Box::Warning, tr("SSL Errors"),
+                        tr("One or more SSL errors has occurred:\n%1").arg(lines.join(QLatin1Char('\n'))),
+                        ShellServices::Button::Abort);
+}
