@@ -4,6 +4,7 @@
 #include "CDataManager.h"
 #include "CaptureReview.h"
 #include "DesktopShellServices.h"
+#include "InstallerCheck.h"
 #include "LogFile.h"
 #include "QSerialThread.h"
 #include "QWindowReal.h"
@@ -31,11 +32,21 @@ static Ui_MainWindow* NewFormWithResources() {
     return new Ui_MainWindow;
 }
 
+// The update offer with the program's own address, authorities and key.
+static RadovodOviziro::Setup OfferSetup(std::shared_ptr<ShellServices> services, Update_Callback* callback) {
+    RadovodOviziro::Setup setup;
+    setup.services = std::move(services);
+    setup.callback = callback;
+    return setup;
+}
+
 const char* MainWindow::ExpectedBuildDate() { return release::kBuildDate; }
 
 MainWindow::MainWindow(QWidget* parent, std::shared_ptr<ShellServices> services)
-    : QMainWindow(parent), ui(NewFormWithResources()), m_services(std::move(services)) {
-    if (!m_services) m_services = std::make_shared<DesktopShellServices>();
+    : QMainWindow(parent),
+      ui(NewFormWithResources()),
+      m_services(services ? std::move(services) : std::make_shared<DesktopShellServices>()),
+      m_update_offer(OfferSetup(m_services, this)) {
 
     ui->setupUi(this);
     SettingsFile::Instance();
@@ -284,7 +295,12 @@ void MainWindow::tabChanged(int index) {
 void MainWindow::slot_QAppSave() { m_real->ApplyFrequencyRange(); }
 
 void MainWindow::OpenDownloadedFile(std::string path) {
-    // Running a downloaded file needs an authenticity check first, which
-    // the program update does not have yet: refuse.
-    LogFile::Instance()->Printf("OpenDownloadedFile refused: %s", path.c_str());
+    // Verified again here: this is the one door through which a downloaded
+    // file runs, whoever downloaded it. A refused or failed start leaves the
+    // program running (the box said why).
+    if (!StartInstaller(*m_services, InstallerCheck(), this, QString::fromLocal8Bit(path.c_str()))) return;
+    LogFile::Instance()->Write("Installer started, exiting");
+    Exit();
+    SettingsFile::Instance()->Save();
+    QCoreApplication::exit(0);
 }

@@ -184,6 +184,9 @@ private:
     void PostSliderValue(int level);
 
     Ui_MainWindow* ui = nullptr;
+    // Before the update offer, which is built with it and may show a box
+    // while the constructor's initializer list runs.
+    std::shared_ptr<ShellServices> m_services;
     QTabWidget* m_tabs = nullptr;
     QWindowReal* m_real = nullptr;
     // Held by its own type: the callback interface has no virtual destructor.
@@ -223,7 +226,6 @@ private:
     std::string m_fsk_port_name;
     bool m_dump_header = false;
 
-    std::shared_ptr<ShellServices> m_services;
     // Wakes the loops and the tick when the worker stops.
     std::mutex m_wake_mutex;
     std::condition_variable m_wake;

@@ -17,7 +17,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QWidgetAction>
 
@@ -327,3 +329,34 @@ TEST_F(MainWindowFormTest, OpenedEventFileIsReplayedAndCancelClearsReview) {
 }
 
 }  // namespace
+
+TEST_F(MainWindowFormTest, DownloadedFileThatFailsItsCheckNeverStarts) {
+    // This build carries no signing key, so no downloaded file may run.
+    const QString path = testsupport::HomeDir() + "/tmp/setup.exe";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n");
+    file.close();
+    QFile sig(path + ".sig");
+    ASSERT_TRUE(sig.open(QIODevice::WriteOnly));
+    sig.write(QByteArray(70, '\x30'));
+    sig.close();
+
+    window->show();
+    window->OpenDownloadedFile(path.toStdString());
+    EXPECT_TRUE(services->programs.isEmpty());
+    ASSERT_EQ(1u, services->messages.size());
+    EXPECT_EQ("Waring", services->messages[0].title);
+    EXPECT_EQ("Installer authenticity check fail.", services->messages[0].text);
+    // The program goes on.
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(MainWindowFormTest, UpdateCheckAtStartFailsQuietly) {
+    // The test environment points the check at a closed loopback port.
+    QSignalSpy finished(&window->UpdateOffer().Downloader(), &HttpDownload::taskFinished);
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_FALSE(finished.value(0).value(1).toBool());
+    EXPECT_TRUE(services->messages.empty());
+    EXPECT_TRUE(window->UpdateOffer().Form().textBrowser->toPlainText().isEmpty());
+}
