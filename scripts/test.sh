@@ -22,11 +22,13 @@ export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 600
 
-# The data hub and the device link are fed and drained by several threads:
-# their tests run once more under ThreadSanitizer (a small build of the core).
+# The data hub, the device link and the update-service link are fed and
+# drained by several threads: their tests run once more under
+# ThreadSanitizer (a small build of the core).
 tsan="${TSAN_BUILD_DIR:-build/tsan}"
 cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DSNIFFER_TSAN=ON -DSNIFFER_BUILD_PERF=OFF
-cmake --build "$tsan" -j"$jobs" --target test_corehub test_devlink
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" "$tsan/bin/test_corehub"
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" "$tsan/bin/test_devlink"
+cmake --build "$tsan" -j"$jobs" --target test_corehub test_devlink test_platform_peer test_update_link
+for t in test_corehub test_devlink test_platform_peer test_update_link; do
+  TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" "$tsan/bin/$t"
+done

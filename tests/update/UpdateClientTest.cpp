@@ -1,0 +1,275 @@
+#include "Update.h"
+
+#include "Base64.h"
+#include "CMd5.h"
+#include "FakePeerService.h"
+#include "HttpsServer.h"
+#include "JsonText.h"
+#include "RecordingServices.h"
+#include "TestSupport.h"
+#include "Update_Callback.h"
+
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kPassword = "abcdefghijklmno";
+
+struct RecordingCallback : Update_Callback {
+    void OpenDownloadedFile(std::string path) override { paths.push_back(path); }
+    std::vector<std::string> paths;
+};
+
+// Runs the event loop until `done` holds or the deadline passes.
+bool Until(const std::function<bool()>& done) {
+    QDeadlineTimer deadline(30000);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+std::vector<std::uint8_t> JsonMessage(const Json::Value& root) {
+    const std::string text = StyledJson(root);
+    std::vector<std::uint8_t> bytes{139};
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    return bytes;
+}
+
+Json::Value Newest(const std::string& version) {
+    Json::Value root;
+    root["MsgType"] = "GetNewestUpdate";
+    root["softVer"] = version;
+    root["softPath"] = "/srv/" + version;
+    return root;
+}
+
+Json::Value Chunk(const QByteArray& file, int offset, int n, int total, const std::string& digest) {
+    Json::Value root;
+    root["MsgType"] = "GetWinExe";
+    const QByteArray piece = file.mid(offset, n);
+    root["Msg"] = Base64Encode(reinterpret_cast<const unsigned char*>(piece.constData()), piece.size());
+    root["Msg1"] = std::to_string(offset);
+    root["Msg2"] = std::to_string(total);
+    root["Msg3"] = digest;
+    return root;
+}
+
+std::string Md5(const QByteArray& bytes) {
+    CMd5 md5;
+    md5.Append(reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<std::uint32_t>(bytes.size()));
+    md5.Final();
+    return md5.HexDigest();
+}
+
+Json::Value Parse(const std::vector<std::uint8_t>& message) {
+    Json::Value root;
+    if (!message.empty() && message[0] == 139) {
+        ParseJson(std::string(message.begin() + 1, message.end()), root);
+    }
+    return root;
+}
+
+class UpdateClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QString keyFile = testsupport::HomeDir() + "/tmp/update-client.key";
+        QFile file(keyFile);
+        file.remove();
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kPassword.c_str());
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        services = std::make_shared<RecordingServices>();
+        service = std::make_unique<FakePeerService>(kPassword);
+        setup.services = services;
+        setup.port = service->Port();
+        setup.passwordFile = keyFile.toStdString();
+        setup.tempFolder = temp.path();
+    }
+
+    // A client whose newest-release question has reached the service.
+    std::unique_ptr<Update> Open() {
+        auto client = std::make_unique<Update>(&callback, nullptr, setup);
+        const auto asked = service->WaitForMessages(1);
+        EXPECT_EQ(asked.size(), 1u);
+        return client;
+    }
+
+    // Offers `version`, clicks Yes and returns the installer request.
+    Json::Value Accept(Update& client, const std::string& version) {
+        EXPECT_TRUE(service->Send(JsonMessage(Newest(version))));
+        EXPECT_TRUE(Until([&] { return client.isVisible(); }));
+        client.Form().pushButton->click();
+        const auto sent = service->WaitForMessages(2);
+        return sent.size() >= 2 ? Parse(sent[1]) : Json::Value();
+    }
+
+    QString Label(Update& client) { return client.Form().label->text(); }
+
+    QTemporaryDir temp;
+    std::shared_ptr<RecordingServices> services;
+    std::unique_ptr<FakePeerService> service;
+    Update::Setup setup;
+    RecordingCallback callback;
+};
+
+}  // namespace
+
+TEST(UpdateClientRules, VersionTexts) {
+    for (const char* ok : {"0.6.0.0", "1", "12345678901234567890123456789012", "..."}) {
+        EXPECT_TRUE(Update::IsVersionText(ok)) << ok;
+    }
+    for (const char* bad : {"", "../x", "1.0-beta", "0.6.0.0/", "123456789012345678901234567890123", "1 0"}) {
+        EXPECT_FALSE(Update::IsVersionText(bad)) << bad;
+    }
+}
+
+TEST_F(UpdateClientTest, AsksForTheNewestReleaseOnce) {
+    auto client = Open();
+    const Json::Value request = Parse(service->WaitForMessages(1)[0]);
+    ASSERT_EQ(request.size(), 11u);
+    for (const std::string& key : request.getMemberNames()) {
+        const std::string expected = key == "MsgType" ? "GetNewestUpdate" : key == "MsgID" ? "0" : "";
+        EXPECT_EQ(request[key].asString(), expected) << key;
+    }
+    EXPECT_EQ(client->windowTitle(), "Update");
+    EXPECT_EQ(Label(*client), "Detect new version, update ?");
+    EXPECT_FALSE(client->isVisible());
+}
+
+TEST_F(UpdateClientTest, OffersOnlyAnotherWellFormedVersion) {
+    auto client = Open();
+    QSignalSpy shown(client.get(), &Update::EmitShow);
+    for (const std::string version : {"0.5.0.0", "../x", "0.6.0.0<b>"}) {
+        ASSERT_TRUE(service->Send(JsonMessage(Newest(version))));
+    }
+    ASSERT_TRUE(service->Send({139, 'n', 'o', 't'}));
+    ASSERT_TRUE(service->Send(JsonMessage(Newest("0.4.0.0"))));
+    ASSERT_TRUE(Until([&] { return client->isVisible(); }));
+    EXPECT_EQ(shown.count(), 1);
+    EXPECT_EQ(Label(*client), "Detect new version 0.4.0.0, update ?");
+    EXPECT_TRUE(client->HasNewVersion());
+    client->Form().pushButton_2->click();
+    EXPECT_FALSE(client->isVisible());
+}
+
+TEST_F(UpdateClientTest, ChunksInOrderReachTheSignatureCheck) {
+    auto client = Open();
+    const Json::Value request = Accept(*client, "0.6.0.0");
+    EXPECT_EQ(request["MsgType"].asString(), "GetWinExe");
+    EXPECT_EQ(request["softPath"].asString(), "/srv/0.6.0.0");
+    EXPECT_EQ(request["MsgID"].asString(), "0");
+    EXPECT_FALSE(client->Form().pushButton->isEnabled());
+    EXPECT_FALSE(client->Form().pushButton_2->isEnabled());
+    const std::string path = client->LocalPath();
+    EXPECT_EQ(QFileInfo(QString::fromStdString(path)).fileName(), "0.6.0.0.exe");
+    EXPECT_TRUE(QString::fromStdString(path).startsWith(temp.path() + "/update-"));
+    EXPECT_EQ(QFileInfo(QFileInfo(QString::fromStdString(path)).path()).permissions() & 0x7077,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QByteArray file(250, '\0');
+    for (int i = 0; i < file.size(); ++i) file[i] = char(i * 13);
+    const std::string digest = Md5(file);
+    // Chunks that don't fit are dropped before they touch anything.
+    ASSERT_TRUE(service->Send(JsonMessage(Chunk(file, 0, 0, 0, digest))));      // total 0
+    ASSERT_TRUE(service->Send(JsonMessage(Chunk(QByteArray(300, 'x'), 200, 100, 250, digest))));  // past the end
+    ASSERT_TRUE(service->Send(JsonMessage(Chunk(file, 0, 100, 250, "abc"))));    // no digest
+    const struct {
+        int offset;
+        int n;
+        const char* label;
+    } chunks[] = {{0, 100, "40"}, {100, 100, "80"}, {200, 50, "100"}};
+    for (const auto& c : chunks) {
+        ASSERT_TRUE(service->Send(JsonMessage(Chunk(file, c.offset, c.n, 250, digest))));
+        const QString expected = QString("new version 0.6.0.0download progress %1%.").arg(c.label);
+        ASSERT_TRUE(Until([&] { return Label(*client) == expected; })) << Label(*client).toStdString();
+    }
+    // The service sends no signature: the digest matches, the file goes no further.
+    ASSERT_TRUE(Until([&] { return !services->messages.empty(); }));
+    EXPECT_EQ(testsupport::ReadFile(QString::fromStdString(path)), file.toStdString());
+    ASSERT_EQ(services->messages.size(), 1u);
+    EXPECT_EQ(services->messages[0].text, "Installer authenticity check fail.");
+    EXPECT_TRUE(services->questions.empty());
+    EXPECT_TRUE(callback.paths.empty());
+}
+
+TEST_F(UpdateClientTest, SignedDownloadIsHandedOnWhenTheUserAgrees) {
+    QTemporaryDir keys;
+    const SigningKey key = MakeSigningKey(keys.path());
+    ASSERT_FALSE(key.publicPem.isEmpty());
+    setup.publicKeyPem = key.publicPem;
+    QByteArray file(300, 'q');
+    const QString signedCopy = keys.path() + "/copy.bin";
+    QFile copy(signedCopy);
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(file);
+    copy.close();
+    ASSERT_TRUE(key.Sign(signedCopy));
+
+    for (bool agree : {false, true}) {
+        SCOPED_TRACE(agree);
+        services->questionAnswer = agree;
+        services->questions.clear();
+        auto client = Open();
+        Accept(*client, "0.7.0.0");
+        const QString path = QString::fromStdString(client->LocalPath());
+        ASSERT_TRUE(QFile::copy(signedCopy + ".sig", path + ".sig"));
+        ASSERT_TRUE(service->Send(JsonMessage(Chunk(file, 0, 300, 300, Md5(file)))));
+        ASSERT_TRUE(Until([&] { return !services->questions.empty(); }));
+        EXPECT_EQ(services->questions[0].title, "Waring");
+        EXPECT_EQ(services->questions[0].text, "Download finish, update or give up?");
+        EXPECT_EQ(callback.paths.size(), agree ? 1u : 0u);
+        if (agree) {
+            EXPECT_EQ(QString::fromStdString(callback.paths[0]), path);
+        }
+        EXPECT_TRUE(services->messages.empty());
+        client.reset();
+        service = std::make_unique<FakePeerService>(kPassword);
+        setup.port = service->Port();
+    }
+}
+
+TEST_F(UpdateClientTest, ChunksOutOfOrderFailTheDigest) {
+    auto client = Open();
+    Accept(*client, "0.6.0.0");
+    QByteArray file(250, 'z');
+    const std::string digest = Md5(file);
+    for (int offset : {0, 200, 100}) {
+        ASSERT_TRUE(service->Send(JsonMessage(Chunk(file, offset, offset == 200 ? 50 : 100, 250, digest))));
+    }
+    ASSERT_TRUE(Until([&] { return !services->messages.empty(); }));
+    EXPECT_EQ(services->messages[0].title, "Waring");
+    EXPECT_EQ(services->messages[0].text,
+              "Download finish, but Md5 check fail.Download url has copied to clipboard.");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromStdString(client->LocalPath()));
+    EXPECT_TRUE(callback.paths.empty());
+}
+
+TEST_F(UpdateClientTest, NoFolderForTheDownload) {
+    setup.tempFolder = temp.path() + "/missing";
+    auto client = Open();
+    ASSERT_TRUE(service->Send(JsonMessage(Newest("0.6.0.0"))));
+    ASSERT_TRUE(Until([&] { return client->isVisible(); }));
+    client->Form().pushButton->click();
+    ASSERT_EQ(services->messages.size(), 1u);
+    EXPECT_EQ(services->messages[0].text, "Downdload soft fail.");
+    EXPECT_FALSE(client->Form().pushButton->isEnabled());
+}
