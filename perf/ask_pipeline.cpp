@@ -73,7 +73,7 @@ void BM_AskSession(benchmark::State& state) {
     for (auto _ : state) {
         for (size_t at = 0; at < bytes.size(); at += step) {
             path.Read(bytes.data() + at, std::min(step, bytes.size() - at));
-            maxPending = std::max(maxPending, path.reader.Collector().PendingCount());
+            maxPending = std::max(maxPending, path.reader.Collector().PendingCount() + path.reader.Collector().HeldCount());
         }
         ++seconds;
     }
@@ -84,9 +84,9 @@ void BM_AskSession(benchmark::State& state) {
     const double signalSeconds = static_cast<double>(std::max<int64_t>(seconds, 1));
     state.counters["packets/s_signal"] = static_cast<double>(path.packets) / signalSeconds;
     state.counters["bursts/s_signal"] = static_cast<double>(path.bursts) / signalSeconds;
-    // Bounded state: what the cutter carries between reads never grows with
+    // Bounded state: what the cutter holds between reads never grows with
     // the stream.
-    state.counters["max_pending"] = static_cast<double>(maxPending);
+    state.counters["max_held"] = static_cast<double>(maxPending);
 }
 BENCHMARK(BM_AskSession)
     ->ArgNames({"noise", "read"})

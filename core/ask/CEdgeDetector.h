@@ -39,19 +39,6 @@ public:
     // storage: a detector reused pass after pass allocates nothing.
     void Restart();
 
-    // Becomes `other` with every sample index moved by `shift` (idle
-    // trackers stay idle; a started one must not land on 0), keeping its
-    // own storage.
-    void AssignShifted(const CEdgeDetector& other, int64_t shift);
-    // True when this detector, fed the same values from here on, decides
-    // exactly as `other` does with its indexes moved by `shift`: same
-    // settings and trackers, history over the same span of indexes. The
-    // history's values are not compared: the caller feeds both the same.
-    bool SameAsShifted(const CEdgeDetector& other, int64_t shift) const;
-    // Index of the oldest kept history entry; meaningful when Kept() > 0.
-    int64_t OldestIndex() const { return m_history[m_head].index; }
-    size_t Kept() const { return m_history.size() - m_head; }
-
     // Room for n history entries, so that a pass over n samples does not
     // reallocate.
     void Reserve(size_t n) { m_history.reserve(n); }
@@ -66,13 +53,14 @@ public:
 
 private:
     int64_t RefinedPosition(bool falling, int64_t startIndex) const;
+    // Step's end once a tracker has seen its change: reports the edge when
+    // it is due.
+    int Decide(int64_t x);
+    // Step's history trim when no edge is reported.
+    void TrimUndecided();
     // Edges decided by one tracker alone wait this many samples for the other.
     static constexpr int64_t kLoneEdgeWait = 200;
 
-    struct Entry {
-        int value;
-        int64_t index;
-    };
     struct Tracker {
         int steps = 0;
         int64_t start_index = 0;  // 0: idle
@@ -87,16 +75,20 @@ private:
     // Drops history entries whose index is below k (oldest first).
     void DropOlderThan(int64_t k);
     int HistorySize() const { return static_cast<int>(m_history.size() - m_head); }
+    // Sample index of history entry i (indexes rise by one per Step).
+    int64_t IndexAt(size_t i) const { return m_newest - static_cast<int64_t>(m_history.size() - 1 - i); }
     void MinMax(int& max, int& min) const;
 
     int m_min_step = 50;
     int m_max_span = 500;
     int m_step_count = 3;
     int64_t m_last_edge = 0;
-    // Oldest first; entries before m_head are already dropped (compacted in
-    // bulk so that trimming costs O(1) per sample).
-    std::vector<Entry> m_history;
+    // The values stepped, oldest first; entries before m_head are already
+    // dropped (compacted in bulk so that trimming costs O(1) per sample).
+    // Their indexes count back from m_newest, the index of the last one.
+    std::vector<int> m_history;
     size_t m_head = 0;
+    int64_t m_newest = 0;
     Tracker m_fall;
     Tracker m_rise;
     bool m_refined = false;
@@ -157,7 +149,7 @@ inline void CEdgeDetector::DropOlderThan(int64_t k) {
     // walk mispredicts.
     const size_t size = m_history.size();
     if (m_head < size) {
-        const int64_t below = k - m_history[m_head].index;
+        const int64_t below = k - IndexAt(m_head);
         if (below > 0)
             m_head += std::min(static_cast<size_t>(below), size - m_head);
     }
@@ -171,34 +163,20 @@ inline void CEdgeDetector::DropOlderThan(int64_t k) {
 }
 
 inline int CEdgeDetector::Step(int v, int64_t x) {
-    // Field by field: building the pair first and copying it whole stalls
-    // the store forwarding on every sample.
-    m_history.emplace_back();
-    m_history.back().value = v;
-    m_history.back().index = x;
+    m_history.push_back(v);
+    m_newest = x;
     TrackFall(v, x);
     TrackRise(v, x);
+    // Most samples find neither tracker done: that path stays inline.
+    if (m_fall.detected || m_rise.detected)
+        return Decide(x);
+    TrimUndecided();
+    return 0;
+}
 
-    const bool due = (m_fall.detected && m_rise.detected) ||
-                     (m_rise.detected && !m_fall.detected && x - m_rise.start_index > kLoneEdgeWait) ||
-                     (m_fall.detected && !m_rise.detected && x - m_fall.start_index > kLoneEdgeWait);
-    if (due && m_fall.start_index < m_rise.start_index) {
-        DropOlderThan(m_fall.start_index - m_step_count);
-        m_last_edge = FallPosition();
-        m_fall = Tracker();
-        DropOlderThan((m_last_edge + m_rise.start_index) / 2);
-        return -1;
-    }
-    if (due) {
-        DropOlderThan(m_rise.start_index - m_step_count);
-        m_last_edge = RisePosition();
-        m_rise = Tracker();
-        DropOlderThan((m_last_edge + m_fall.start_index) / 2);
-        return 1;
-    }
+inline void CEdgeDetector::TrimUndecided() {
     if (m_fall.start_index > m_rise.start_index)
         DropOlderThan(m_rise.start_index);
     else
         DropOlderThan(m_fall.start_index - 50);
-    return 0;
 }

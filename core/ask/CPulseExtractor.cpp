@@ -114,15 +114,6 @@ void CPulseExtractor::Extract(const std::vector<int>& samples, int64_t base, std
     AppendRuns(m_smooth, runs);
 }
 
-void CPulseExtractor::CutterSmooth(const std::vector<int>& in, std::vector<int>& out) {
-    out.clear();
-    CUtil::Smooth5(in, out, static_cast<int>(in.size()));
-}
-
-int CPulseExtractor::CutterThreshold(const std::vector<int>& smooth) {
-    return std::max(RangeOf(smooth) / 80, kMinThreshold);
-}
-
 std::vector<PulseRun> CPulseExtractor::ExtractTrigger(const std::shared_ptr<TriggerData>& burst) {
     std::vector<PulseRun> runs;
     if (!burst || burst->m_samples.empty())
@@ -166,9 +157,15 @@ std::vector<PulseRun> CPulseExtractor::ExtractTrigger(const std::shared_ptr<Trig
 void CPulseExtractor::TrimTrigger(const std::shared_ptr<TriggerData>& burst, int bytes) {
     if (!burst || burst->m_samples.empty())
         return;
-    const int target = kSamplesPerByte * std::max(bytes, 0) + kSamplesPerByte;
-    burst->m_raw_samples.resize(static_cast<size_t>(target), 0);
-    m_detector.SetRefined(true);
+    const size_t target = static_cast<size_t>(kSamplesPerByte * std::max(bytes, 0) + kSamplesPerByte);
+    // The padding zeros are no envelope: measured with the samples they
+    // would bring the range down to 0 whenever a packet is shorter than its
+    // byte count's target (a short preamble), and the DAC control would
+    // chase a swing that isn't there.
+    const size_t real = std::min(target, burst->m_raw_samples.size());
+    burst->m_raw_samples.resize(real);
     m_range = RangeOf(burst->m_raw_samples);
+    burst->m_raw_samples.resize(target, 0);
+    m_detector.SetRefined(true);
     m_detector.ResetTrackers();
 }

@@ -15,8 +15,42 @@ struct TriggerData;
 // the packet loop, on the thread that created it.
 class CPulseExtractor {
 public:
-    // One run of a cutter pass: its samples are [first, first + take) of the
-    // pass's smoothed samples.
+    CPulseExtractor();
+
+    // Feeds one sample with the running sample counter as its index.
+    int Step(int value);
+
+    // A cut of one sample sequence as a whole (the burst cutter itself cuts
+    // the stream as it comes: CBurstCutter). `base` is the stream
+    // index one before the first sample; each run's m_position is base plus
+    // its closing edge's index. `burstOpen` is false when more than 200
+    // samples follow the last edge and no further edge is pending; `tail` holds the samples no run took (the
+    // last 200 of them at most). Runs and tail hold smoothed values.
+    void Extract(const std::vector<int>& samples, int64_t base, std::vector<PulseRun>& runs,
+                 bool& burstOpen, std::vector<int>& tail);
+
+    // Unassigned samples beyond this after the last edge close the burst;
+    // the tail keeps at most this many.
+    static constexpr size_t kTailSamples = 200;
+
+    // The packet loop's pass over one burst before decoding: moves m_samples
+    // to m_raw_samples, smooths them again into m_samples and returns the
+    // runs found there (m_position = m_start_us + edge index), plus a closing
+    // run for an edge still pending at the end.
+    std::vector<PulseRun> ExtractTrigger(const std::shared_ptr<TriggerData>& burst);
+
+    // After decoding: cuts m_raw_samples to 220 x (bytes + 1) samples (one
+    // 11-bit byte at 20 samples a bit per byte, zero-padded) and measures
+    // the amplitude range (Range()) of the samples that were there.
+    void TrimTrigger(const std::shared_ptr<TriggerData>& burst, int bytes);
+
+    // Largest minus smallest sample of the last measurement.
+    int Range() const { return m_range; }
+    const CEdgeDetector& Detector() const { return m_detector; }
+
+private:
+    // One run of a cut: its samples are [first, first + take) of the
+    // smoothed samples.
     struct Cut {
         int64_t length;
         int64_t position;
@@ -32,43 +66,6 @@ public:
                            int64_t positionBase, int64_t& previousEdge, size_t& front);
     };
 
-    CPulseExtractor();
-
-    // Feeds one sample with the running sample counter as its index.
-    int Step(int value);
-
-    // The burst cutter's pass over its pending samples. `base` is the stream
-    // index one before the first sample; each run's m_position is base plus
-    // its closing edge's index. `burstOpen` is false when more than 200
-    // samples follow the last edge and no further edge is pending; `tail` holds the samples no run took (the
-    // last 200 of them at most). Runs and tail hold smoothed values.
-    void Extract(const std::vector<int>& samples, int64_t base, std::vector<PulseRun>& runs,
-                 bool& burstOpen, std::vector<int>& tail);
-
-    // The burst cutter's smoothing (CUtil::Smooth5 into a cleared vector) and its
-    // edge threshold for smoothed samples: their range / 80, at least 5.
-    static void CutterSmooth(const std::vector<int>& in, std::vector<int>& out);
-    static int CutterThreshold(const std::vector<int>& smooth);
-    // Unassigned samples beyond this after the last edge close the burst;
-    // the tail keeps at most this many.
-    static constexpr size_t kTailSamples = 200;
-
-    // The packet loop's pass over one burst before decoding: moves m_samples
-    // to m_raw_samples, smooths them again into m_samples and returns the
-    // runs found there (m_position = m_start_us + edge index), plus a closing
-    // run for an edge still pending at the end.
-    std::vector<PulseRun> ExtractTrigger(const std::shared_ptr<TriggerData>& burst);
-
-    // After decoding: cuts m_raw_samples to 220 x (bytes + 1) samples (one
-    // 11-bit byte at 20 samples a bit per byte, zero-padded) and measures
-    // their amplitude range (Range()).
-    void TrimTrigger(const std::shared_ptr<TriggerData>& burst, int bytes);
-
-    // Largest minus smallest sample of the last measurement.
-    int Range() const { return m_range; }
-    const CEdgeDetector& Detector() const { return m_detector; }
-
-private:
     // Runs the edge finder over `samples`, cutting runs into m_cuts; returns
     // the index of the first sample no run took.
     size_t CutRuns(const std::vector<int>& samples, int64_t positionBase, int64_t& previousEdge);

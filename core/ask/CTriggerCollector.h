@@ -1,7 +1,8 @@
 #pragma once
 
-#include "CCutterPass.h"
+#include "CBurstCutter.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -11,11 +12,13 @@
 struct TriggerData;
 
 // The ASK burst cutter: collects envelope samples, finds their edges and
-// queues every burst of 45 runs or more as a TriggerData for the packet loop.
+// queues every burst of 45 runs or more as a TriggerData for the packet loop
+// (the cut itself: CBurstCutter). Each sample is cut once, so the bursts are
+// the same whatever the reads that deliver the samples.
 //
 // Threads: Push and Process run on the sample reader's thread, Pop on the
 // packet loop, Clear on the GUI thread. One mutex guards the burst queue and
-// the pending samples; edge finding runs outside it.
+// the pending samples; the cut and the log lines happen outside it.
 class CTriggerCollector {
 public:
     // Appends one sample; `index` is its stream index (samples since the
@@ -25,33 +28,42 @@ public:
     // (one lock for a whole block).
     void Push(const int* samples, size_t count, int64_t lastIndex);
 
-    // Cuts the pending samples into bursts once at least 200 wait.
+    // Cuts the pending samples once at least 200 wait.
     void Process();
 
     // The oldest queued burst, or an empty pointer.
     std::shared_ptr<TriggerData> Pop();
 
-    // Empties the burst queue and the pending samples; the last index
-    // becomes 0.
+    // Empties the burst queue, the pending samples and what the cut holds;
+    // the last index becomes 0.
     void Clear();
 
+    // Samples pushed and not yet taken by Process.
     size_t PendingCount() const;
+    // Samples the cut holds between passes (an open burst, the quiet
+    // stretch after it, the look-ahead), as of the last Process.
+    size_t HeldCount() const { return m_held; }
     size_t QueuedCount() const;
 
 private:
+    // Takes the pending samples out; false when fewer than 200 wait.
+    bool TakePending(int64_t& lastIndex, uint64_t& generation);
+    // Queues the pass's bursts unless a Clear came meanwhile.
+    bool QueueBursts(uint64_t generation);
+
     mutable std::mutex m_mutex;
     int64_t m_last_index = 0;
     std::deque<std::shared_ptr<TriggerData>> m_queue;
     std::vector<int> m_pending;
-    // Raised by Clear, so that a pass running meanwhile drops its results.
+    // Raised by Clear: a pass running meanwhile drops its results, and the
+    // next one starts the cut afresh.
     uint64_t m_generation = 0;
-    // The pending samples begin with what the last pass carried (no Clear
-    // since), so that the next pass may continue its work.
-    bool m_carried = false;
 
-    // Used by Process alone (the reader's thread), outside the mutex, and
-    // kept between passes.
-    CCutterPass m_pass;
+    // Used by Process alone (the reader's thread), outside the mutex.
+    CBurstCutter m_cutter;
+    uint64_t m_cut_generation = 0;
     std::vector<int> m_work;
-    std::vector<size_t> m_starts;
+    std::vector<std::shared_ptr<TriggerData>> m_bursts;
+    std::vector<int64_t> m_burst_starts;
+    std::atomic<size_t> m_held{0};
 };

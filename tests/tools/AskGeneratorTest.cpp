@@ -154,3 +154,51 @@ TEST(AskGeneratorTest, NoiseIsSeededAndClamped) {
     EXPECT_EQ(*std::max_element(a.begin(), a.end()), 4095);
     EXPECT_EQ(*std::min_element(a.begin(), a.end()), 0);
 }
+
+// Real receivers hold the modulated level shorter or longer than half a
+// bit: every run at that level loses (0.5 - share) of a bit, every run at
+// the idle level gains it, and the bits read back the same.
+TEST(AskGeneratorTest, ModulatedShareSkewsTheRuns) {
+    struct Case { double share; int half; int full; };
+    for (Case c : {Case{0.40, 8, 18}, Case{0.60, 12, 22}, Case{0.5, 10, 20}}) {
+        AskPacket p;
+        p.bytes = siggen::QiPacketBytes(0x71, {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70});
+        p.modulatedShare = c.share;
+        auto samples = AskGenerator().Generate(p);
+        auto runs = RunLengths(samples, 2000);
+        // Runs alternate idle / modulated, the first (lead idle) and last
+        // (trail) aside; the first inner run is modulated.
+        for (std::size_t i = 1; i + 1 < runs.size(); ++i) {
+            const bool modulated = i % 2 == 1;
+            const int half = modulated ? c.half : 20 - c.half;
+            const int full = modulated ? c.full : 40 - c.full;
+            ASSERT_TRUE(runs[i] == half || runs[i] == full) << c.share << " run " << i << ": " << runs[i];
+        }
+        EXPECT_EQ(ReadBits(runs, 20.0), AskGenerator::PacketBits(p)) << c.share;
+    }
+}
+
+// The envelope low-pass: a first-order response to each level change, in
+// time constants of microseconds (25 us a sample); the bits survive it.
+TEST(AskGeneratorTest, LowPassFollowsTheTimeConstant) {
+    for (double tau : {10.0, 25.0, 50.0}) {
+        AskPacket p;
+        p.bytes = {0x00};
+        p.preambleBits = 1;
+        p.lowPassUs = tau;
+        auto s = AskGenerator().Generate(p);
+        const std::size_t e = p.leadSamples;  // the first edge, from 3500 down to 500
+        EXPECT_EQ(s[e], 3500) << tau;
+        for (std::size_t k = 1; k <= 4; ++k) {
+            const double expected = 500 + 3000 * std::exp(-25.0 * k / tau);
+            EXPECT_NEAR(s[e + k], expected, 0.02 * 3000) << tau << " us, sample " << k;
+        }
+        AskPacket q;
+        q.bytes = siggen::QiPacketBytes(0x51, {0x0A, 0x00, 0x00, 0x42, 0x90});
+        q.lowPassUs = tau;
+        auto full = AskGenerator().Generate(q);
+        EXPECT_EQ(ReadBits(RunLengths(full, 2000), 20.0), AskGenerator::PacketBits(q)) << tau;
+        // It settles before the trailing idle.
+        EXPECT_EQ(full.back(), 3500);
+    }
+}

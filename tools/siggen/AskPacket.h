@@ -14,7 +14,8 @@ struct AskPacket {
     // (QiPacketBytes builds them, with a wrong checksum on request). Each byte
     // goes out as start 0, data LSB first, odd parity, stop 1.
     std::vector<std::uint8_t> bytes;
-    // Number of ONE bits before the first start bit (the standard asks 11..25).
+    // Number of ONE bits before the first start bit (11..25 is usual; a
+    // receiver may send as few as 4).
     int preambleBits = 11;
     // Relative bit-rate error: +0.04 sends 4 % faster (shorter bits).
     double bitRateDeviation = 0.0;
@@ -26,6 +27,14 @@ struct AskPacket {
     double noise = 0.0;
     // Time a level change takes, in samples (linear ramp); 0 is a clean step.
     double riseSamples = 0.0;
+    // Time constant of a first-order low-pass on the envelope, in
+    // microseconds (a real envelope detector's RC; 0..50 is what phones
+    // show); 0 leaves the envelope unfiltered.
+    double lowPassUs = 0.0;
+    // Share of a ONE bit spent at the modulated level (0.5: equal halves).
+    // Real receivers hold the modulated level shorter: every run at that
+    // level loses (0.5 - share) of a bit, the runs at the idle level gain it.
+    double modulatedShare = 0.5;
     // Idle samples before the first preamble edge and after the last bit.
     // The trailing idle closes the burst for the reader, so it stays >= 200.
     std::size_t leadSamples = 100;

@@ -130,8 +130,12 @@ TEST(PulseExtractorTest, TrimTrigger) {
         size_t size;
         int range;
     };
-    // Raw samples 1000..1000+n-1; padding zeros count in the range.
-    for (Case c : {Case{1000, 0, 220, 219}, Case{1000, 3, 880, 879}, Case{500, 3, 880, 1499}, Case{1000, -1, 220, 219}}) {
+    // Raw samples 1000..1000+n-1. Padding zeros are no envelope: they don't
+    // count in the range (a packet shorter than its byte count's target,
+    // e.g. one with a short preamble, would show the DAC control a swing
+    // down to 0).
+    for (Case c : {Case{1000, 0, 220, 219}, Case{1000, 3, 880, 879}, Case{500, 3, 880, 499}, Case{879, 3, 880, 878},
+                   Case{1000, -1, 220, 219}}) {
         auto burst = std::make_shared<TriggerData>();
         burst->m_samples = {1, 2, 3};
         for (size_t i = 0; i < c.raw; ++i)
@@ -139,6 +143,7 @@ TEST(PulseExtractorTest, TrimTrigger) {
         CPulseExtractor x;
         x.TrimTrigger(burst, c.bytes);
         EXPECT_EQ(burst->m_raw_samples.size(), c.size) << c.bytes;
+        EXPECT_EQ(burst->m_raw_samples.back(), c.raw >= c.size ? 1000 + static_cast<int>(c.size) - 1 : 0);
         EXPECT_EQ(x.Range(), c.range) << c.raw << " " << c.bytes;
     }
     CPulseExtractor x;

@@ -9,6 +9,7 @@
 #include "TriggerData.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -33,6 +34,9 @@ std::string DeviceBytes() {
         p.trailSamples = 400;
         gen.Append(p, samples);
     }
+    // The device streams on: the cutter closes the last burst once it has
+    // seen 200 quiet samples after the last edge and looked 200 further.
+    gen.AppendIdle(400, 3500, 20, samples);
     siggen::BlockEncoder enc(siggen::BlockEncoder::Stamp::Counter);
     const auto bytes = enc.Encode(samples, 100);
     return std::string(bytes.begin(), bytes.end());
@@ -48,6 +52,17 @@ std::vector<std::shared_ptr<TriggerData>> WaitForBursts(CThread2K& reader, size_
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return out;
+}
+
+// Waits until the one dump file in `dir` holds `size` bytes.
+void WaitForDump(const QString& dir, size_t size) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+        const QFileInfoList files = QDir(dir).entryInfoList({"*.2k.bin"}, QDir::Files);
+        if (files.size() == 1 && static_cast<size_t>(files[0].size()) >= size)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 }  // namespace
@@ -85,6 +100,8 @@ TEST(Thread2KPortTest, BurstsAndDump) {
             previous = b->m_end_us;
         }
         EXPECT_GE(bursts[0]->m_start_us, 25 * 300);
+        // The bursts may come out before the idle that follows them is read.
+        WaitForDump(dir.path(), (header ? 40 : 0) + sent.size());
         EXPECT_TRUE(reader.Close());
         EXPECT_TRUE(reader.TakeDisplaySamples().empty());
 
