@@ -218,7 +218,7 @@ std::shared_ptr<TriggerData> CBurstCutter::MakeBurst() const {
         PulseRun run;
         run.m_length = r.length;
         run.m_level = r.level;
-        run.m_position = static_cast<int32_t>(r.position);
+        run.m_position = r.position;
         run.m_samples.assign(at(r.first), at(r.first + r.take));
         burst->m_runs.push_back(std::move(run));
     }

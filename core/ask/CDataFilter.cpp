@@ -26,6 +26,20 @@ constexpr size_t kMaxCandidates = 8;
 // The preamble ends at the first pair of runs longer than this many periods
 // (the single-precision value, as the period table was tuned with it).
 constexpr float kPreambleEnd = 1.3f;
+// A preamble: at least this many consecutive pairs of runs (a ONE bit each:
+// a preamble of three bits has five) whose sums agree within kPairTolerance
+// of their mean, a bit period in [kMinPeriod, kMaxPeriod] samples (bit
+// rates of 1.6 to 3.6 kbit/s), each run at least a quarter of its pair.
+constexpr int kMinPreamblePairs = 5;
+constexpr double kPairTolerance = 0.15;
+constexpr double kMinPeriod = 11.0;
+constexpr double kMaxPeriod = 25.0;
+constexpr double kMinHalfShare = 0.25;
+// A full preamble: this many pairs at the long period, kFullPairsShort at a
+// period below kShortPeriod.
+constexpr int kFullPairs = 9;
+constexpr int kFullPairsShort = 4;
+constexpr double kShortPeriod = 17.0;
 
 int PieceCost(double x, double nominal) {
     return static_cast<int>(std::fabs(x - nominal) + 1.0);
@@ -37,7 +51,7 @@ int Limit(int v, int bound) {
 
 }  // namespace
 
-CDataFilter::CDataFilter() : m_lengths(kRunTable), m_saved_lengths(kRunTable) {
+CDataFilter::CDataFilter() : m_lengths(kRunTable), m_saved_lengths(kRunTable), m_levels(kRunTable) {
     m_candidates.reserve(2 * kMaxCandidates + 2);
 }
 
@@ -48,8 +62,10 @@ int CDataFilter::Process(const std::vector<PulseRun>& runs, const std::shared_pt
         return 0;
     m_run_count = n;
     for (int i = 0; i < n; ++i) {
-        m_lengths[static_cast<size_t>(i)] = runs[static_cast<size_t>(i)].m_length;
-        m_saved_lengths[static_cast<size_t>(i)] = runs[static_cast<size_t>(i)].m_length;
+        const PulseRun& run = runs[static_cast<size_t>(i)];
+        m_lengths[static_cast<size_t>(i)] = static_cast<double>(run.m_length);
+        m_saved_lengths[static_cast<size_t>(i)] = static_cast<double>(run.m_length);
+        m_levels[static_cast<size_t>(i)] = run.m_level ? 1 : 0;
     }
     VoteBitPeriod();
 
@@ -63,6 +79,7 @@ int CDataFilter::Process(const std::vector<PulseRun>& runs, const std::shared_pt
         m_run_count = 0;
         return 0;
     }
+    Deskew();
 
     static const int kTries[4][2] = {{0, 0}, {0, 1}, {4, 0}, {4, 1}};
     bool decoded = false;
@@ -88,51 +105,85 @@ void CDataFilter::VoteBitPeriod() {
     int votes14 = 0;
     int votes20 = 0;
     for (int i = 0; i < m_run_count; ++i) {
-        const int64_t len = RunAt(i);
+        const double len = RunAt(i);
         if (len >= kVoteLimit)
             continue;
-        if (std::llabs(len - 7) <= 1 || std::llabs(len - 14) <= 1)
+        if (std::fabs(len - 7) <= 1 || std::fabs(len - 14) <= 1)
             ++votes14;
-        else if (std::llabs(len - 10) <= 1 || std::llabs(len - 20) <= 1)
+        else if (std::fabs(len - 10) <= 1 || std::fabs(len - 20) <= 1)
             ++votes20;
     }
     m_bit_period = votes14 > votes20 ? 14.0 : 20.0;
 }
 
-int CDataFilter::FindPreamble() const {
-    const double p = m_bit_period;
+int CDataFilter::FindPreamble() {
+    // The preamble's ONE bits are pairs of half-period runs: a stretch of
+    // pairs whose sums agree gives the bit period, whatever the rate and
+    // however unequal the halves. The first such stretch is the preamble.
     const int n = m_run_count;
-    const bool fast = p == 14.0;
-    const int walkEnd = fast ? 5 : 9;
-    const int needed = fast ? 4 : 9;
-    int count = 0;
+    int first = 0;  // first run of the stretch
+    int pairs = 0;
+    double sum = 0.0;
     int k = 0;
-    while (k < n - 1) {
-        const int64_t sum = RunAt(k) + RunAt(k + 1);
-        if (sum >= p - 2 && sum <= p + 2)
-            ++count;
-        else
-            count = 0;
-        if (count >= walkEnd)
+    for (; k + 1 < n; ++k) {
+        const double a = RunAt(k);
+        const double b = RunAt(k + 1);
+        const double s = a + b;
+        const bool plausible =
+            s >= kMinPeriod && s <= kMaxPeriod && a >= kMinHalfShare * s && b >= kMinHalfShare * s;
+        if (plausible && pairs > 0 && std::fabs(s - sum / pairs) <= kPairTolerance * (sum / pairs)) {
+            ++pairs;
+            sum += s;
+            continue;
+        }
+        if (pairs >= kMinPreamblePairs)
             break;
-        ++k;
+        // This pair may begin a stretch of its own.
+        first = k;
+        pairs = plausible ? 1 : 0;
+        sum = plausible ? s : 0.0;
     }
-    if (count < needed)
+    if (pairs < kMinPreamblePairs || k + 1 >= n)
         return -2;
+    const double p = sum / pairs;
+    m_full_preamble = pairs >= (p < kShortPeriod ? kFullPairsShort : kFullPairs);
+
+    // The level skew: the stretch's runs at each level against half a
+    // period (both levels need two runs to tell).
+    double levelSum[2] = {0.0, 0.0};
+    int levelCount[2] = {0, 0};
+    for (int i = first; i <= k; ++i) {
+        levelSum[m_levels[static_cast<size_t>(i)]] += RunAt(i);
+        ++levelCount[m_levels[static_cast<size_t>(i)]];
+    }
+    const bool both = levelCount[0] >= 2 && levelCount[1] >= 2;
+    for (int level = 0; level < 2; ++level)
+        m_skew[level] = both ? levelSum[level] / levelCount[level] - p / 2 : 0.0;
+
     const double endPair = static_cast<double>(kPreambleEnd) * p;
     for (int j = k; j + 1 < n; ++j) {
-        if (j > 1 && static_cast<double>(RunAt(j) + RunAt(j + 1)) > endPair)
+        if (j > 1 && RunAt(j) + RunAt(j + 1) > endPair) {
+            m_bit_period = p;
             return j - 1;
+        }
     }
     return -2;
+}
+
+void CDataFilter::Deskew() {
+    for (int i = 0; i < m_run_count; ++i) {
+        const size_t at = static_cast<size_t>(i);
+        m_saved_lengths[at] -= m_skew[m_levels[at]];
+        m_lengths[at] = m_saved_lengths[at];
+    }
 }
 
 int CDataFilter::ReadingCost(Reading reading, int i) const {
     const double p = m_bit_period;
     const double h = p / 2;
-    const double a = static_cast<double>(static_cast<int32_t>(RunAt(i)));
-    const double b = static_cast<double>(static_cast<int32_t>(RunAt(i + 1)));
-    const double c = static_cast<double>(static_cast<int32_t>(RunAt(i + 2)));
+    const double a = RunAt(i);
+    const double b = RunAt(i + 1);
+    const double c = RunAt(i + 2);
     switch (reading) {
     case HH:
         return PieceCost(a, h) + PieceCost(b, h) + PieceCost(static_cast<float>(a + b), p);
@@ -156,12 +207,12 @@ void CDataFilter::PushBits(std::initializer_list<int> bits) {
 
 void CDataFilter::ApplyReading(Reading reading, int i, int offset, bool fork) {
     const double p = m_bit_period;
-    const int full = static_cast<int>(p);
-    const int half = static_cast<int>(p / 2);
+    const double full = p;
+    const double half = p / 2;
     int runsRead = 3;
-    int total = 2 * full;
+    double total = 2 * full;
     int bound = offset;
-    int nominal[3] = {full, full, full};
+    double nominal[3] = {full, full, full};
     switch (reading) {
     case HH:
         PushBits({1});
@@ -205,7 +256,7 @@ void CDataFilter::ApplyReading(Reading reading, int i, int offset, bool fork) {
     }
     if (offset == 0)
         return;
-    int64_t sum = 0;
+    double sum = 0;
     for (int k = 0; k < runsRead; ++k) {
         sum += RunAt(i + k);
         m_lengths[static_cast<size_t>(i + k)] = nominal[k];
@@ -223,9 +274,9 @@ bool CDataFilter::Decode(int s, int offset) {
     PushBits({1, 1, 1, 1, 0});
 
     if (offset != 0 && s + 2 < n) {
-        const int v = Limit(static_cast<int>(static_cast<double>(RunAt(s + 1)) - p), offset);
+        const int v = Limit(static_cast<int>(RunAt(s + 1) - p), offset);
         m_lengths[static_cast<size_t>(s + 2)] += v;
-        m_lengths[static_cast<size_t>(s + 1)] = static_cast<int64_t>(p);
+        m_lengths[static_cast<size_t>(s + 1)] = p;
     }
 
     int i = s + 2;
@@ -260,16 +311,20 @@ bool CDataFilter::Decode(int s, int offset) {
 
     // The last bit, from the runs that are left inside the burst.
     if (i >= 0 && i < n) {
-        const double r0 = static_cast<double>(static_cast<int32_t>(RunAt(i)));
+        const double r0 = RunAt(i);
         if (std::fabs(r0 - p / 2) > std::fabs(r0 - p)) {
             PushBits({0});
         } else if (i + 1 < n) {
-            const double r1 = static_cast<double>(static_cast<int32_t>(RunAt(i + 1)));
+            const double r1 = RunAt(i + 1);
             if (std::fabs(r0 + r1 - p) < p / 2)
                 PushBits({1});
         }
     }
-    return std::any_of(m_candidates.begin(), m_candidates.end(), [](const RecvDec& c) { return c.ChecksumOk(); });
+    return std::any_of(m_candidates.begin(), m_candidates.end(), [this](const RecvDec& c) { return Acceptable(c); });
+}
+
+bool CDataFilter::Acceptable(const RecvDec& c) const {
+    return c.ChecksumOk() && (c.FramingErrors() == 0 || (m_full_preamble && c.FramingErrors() == 1));
 }
 
 bool CDataFilter::AcceptInPhase(int header) {
@@ -316,19 +371,24 @@ int CDataFilter::PhaseFor(int header, int current) {
 int CDataFilter::SyncHeadEnd(int a, const std::shared_ptr<TriggerData>& burst, int64_t carrierHz) {
     int result = 0;
     bool accepted = false;
-    for (const RecvDec& c : m_candidates) {
-        // A reading longer than a record can hold is never accepted; it
-        // can only become an error record below.
-        if (!c.ChecksumOk() || c.ByteCount() > kMaxRecordBytes)
-            continue;
-        const int header = c.Byte(0);
-        if (AcceptInPhase(header)) {
-            QueueRecord(c, true, a, burst, carrierHz);
-            result = c.ByteCount();
-            accepted = true;
-            break;
+    // Readings whose bytes are all framed right go first; then, in list
+    // order, one with a damaged parity or stop bit.
+    for (int framing = 0; framing <= 1 && !accepted; ++framing) {
+        for (const RecvDec& c : m_candidates) {
+            // A reading longer than a record can hold is never accepted; it
+            // can only become an error record below.
+            if (c.FramingErrors() != framing || !Acceptable(c) || c.ByteCount() > kMaxRecordBytes)
+                continue;
+            const int header = c.Byte(0);
+            if (AcceptInPhase(header)) {
+                QueueRecord(c, true, a, burst, carrierHz);
+                result = c.ByteCount();
+                accepted = true;
+                break;
+            }
+            LogFile::Instance()->Printf("CDataFilter::SyncHeadEnd ignore type:%d in phase:%d", header,
+                                        static_cast<int>(m_phase));
         }
-        LogFile::Instance()->Printf("CDataFilter::SyncHeadEnd ignore type:%d in phase:%d", header, static_cast<int>(m_phase));
     }
     if (!accepted && !m_candidates.empty()) {
         const RecvDec& first = m_candidates.front();

@@ -9,11 +9,18 @@ void RecvDec::PushBit(int bit) {
         m_byte = static_cast<uint8_t>(m_byte | ((bit & 1) << (m_state - 2)));
         ++m_state;
     } else if (m_state == 10) {
+        int ones = bit & 1;
+        for (uint8_t b = m_byte; b != 0; b = static_cast<uint8_t>(b & (b - 1)))
+            ++ones;
+        if (ones % 2 == 0)
+            ++m_framing_errors;
         if (m_byte_count < kMaxBytes)
             m_bytes[static_cast<size_t>(m_byte_count)] = m_byte;
         ++m_byte_count;
         m_state = 11;
     } else {
+        if (bit == 0)
+            ++m_framing_errors;
         m_state = 1;
     }
 }

@@ -31,14 +31,14 @@ constexpr std::size_t kCarrierUpSamples = 1000;  // 25 ms, as the session waits
 // last one.
 constexpr std::size_t kGapSamples = 480;
 constexpr std::size_t kEndSamples = 2000;
-// A record belongs to the packet whose first edge lies within this of its
-// burst's start.
+// A record belongs to the packet whose last edge lies within this of its
+// burst's end (a burst's start moves with the noise cut in front of it).
 constexpr std::int64_t kMatchUs = 3000;
 constexpr std::int64_t kUsPerSample = 25;
 
 struct Sent {
     std::size_t packet;  // index into SessionPackets
-    std::int64_t startUs;
+    std::int64_t endUs;
 };
 
 std::string HeaderText(std::uint8_t h) {
@@ -95,8 +95,8 @@ CellResult RunCell(const Shape& shape, std::uint32_t seed, int repeats, std::siz
             // Packets start anywhere within a sample.
             p.leadSamples = 20 + pick() % 20;
             p.trailSamples = kGapSamples;
-            sent.push_back({i, kUsPerSample * static_cast<std::int64_t>(samples.size() + p.leadSamples)});
             gen.Append(p, samples);
+            sent.push_back({i, kUsPerSample * static_cast<std::int64_t>(samples.size() - p.trailSamples)});
         }
     }
     gen.AppendIdle(kEndSamples, idle, shape.noise, samples);
@@ -126,11 +126,11 @@ CellResult RunCell(const Shape& shape, std::uint32_t seed, int repeats, std::siz
     while (filter.Pop(record)) {
         if (record->m_packet_info.Status != "NoError")
             continue;
-        const std::int64_t at = record->m_timing.startTime;
+        const std::int64_t at = record->m_timing.endTime;
         auto nearest = std::min_element(sent.begin(), sent.end(), [at](const Sent& a, const Sent& b) {
-            return std::llabs(a.startUs - at) < std::llabs(b.startUs - at);
+            return std::llabs(a.endUs - at) < std::llabs(b.endUs - at);
         });
-        if (nearest == sent.end() || std::llabs(nearest->startUs - at) > kMatchUs) {
+        if (nearest == sent.end() || std::llabs(nearest->endUs - at) > kMatchUs) {
             ++result.tally.wrong;
             AddWord(result.wrong, "--");
             continue;

@@ -2,9 +2,10 @@
 // (envelope low-pass, modulated share, bit-rate error, noise, preamble) and
 // prints decoded/lost/wrong per cell and per axis.
 //
-//   ask-grid [--repeats N] [--read SAMPLES] [--all]
+//   ask-grid [--repeats N] [--read SAMPLES] [--all] [--wide]
 //
 // --all lists every cell; by default only cells with a lost or wrong packet.
+// --wide goes past what real phones show, to find where decoding ends.
 
 #include "AskGrid.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     int repeats = 3;
     std::size_t read = 200;
     bool all = false;
+    bool wide = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--repeats") && i + 1 < argc)
             repeats = std::atoi(argv[++i]);
@@ -25,8 +27,10 @@ int main(int argc, char** argv) {
             read = static_cast<std::size_t>(std::atol(argv[++i]));
         else if (!std::strcmp(argv[i], "--all"))
             all = true;
+        else if (!std::strcmp(argv[i], "--wide"))
+            wide = true;
         else {
-            std::fprintf(stderr, "usage: %s [--repeats N] [--read SAMPLES] [--all]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--repeats N] [--read SAMPLES] [--all] [--wide]\n", argv[0]);
             return 2;
         }
     }
@@ -41,6 +45,13 @@ int main(int argc, char** argv) {
     axes.rate = {-0.05, -0.025, 0, 0.025, 0.05};
     axes.noise = {0, 10, 20};
     axes.preamble = {4, 11, 25};
+    if (wide) {
+        axes.lowPassUs = {0, 50, 100, 150, 200};
+        axes.share = {0.25, 0.30, 0.35, 0.40, 0.60, 0.65, 0.70, 0.75};
+        axes.rate = {-0.15, -0.10, 0, 0.10, 0.15};
+        axes.noise = {0, 40, 80, 160};
+        axes.preamble = {2, 3, 4, 11};
+    }
 
     std::map<std::string, askgrid::Tally> byAxis;
     std::map<std::pair<double, double>, askgrid::Tally> byTauShare;

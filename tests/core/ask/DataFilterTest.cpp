@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using asktest::BurstWithRange;
 using asktest::Hex;
 using asktest::IdealRuns;
@@ -86,20 +88,65 @@ TEST(DataFilterTest, PeriodVoteTieTakesTwenty) {
     EXPECT_EQ(f.BitPeriod(), 14.0);
 }
 
-// Preamble search: with period 20 nine consecutive pair sums of 18..22 are
-// needed (a preamble of five ONEs gives exactly nine), with period 14 four.
+// Preamble search: five consecutive pairs of runs whose sums agree (a
+// preamble of three ONEs) give the bit period, whatever it is.
 TEST(DataFilterTest, PreambleLengthNeeded) {
     struct Case {
         int half, full, preamble;
         bool decoded;
     };
-    for (Case c : {Case{10, 20, 5, true}, Case{10, 20, 4, false}, Case{7, 14, 3, true}, Case{7, 14, 2, false},
-                   Case{10, 20, 25, true}, Case{7, 14, 25, true}}) {
+    for (Case c : {Case{10, 20, 5, true}, Case{10, 20, 4, true}, Case{10, 20, 3, true}, Case{10, 20, 2, false},
+                   Case{7, 14, 3, true}, Case{7, 14, 2, false}, Case{10, 20, 25, true}, Case{7, 14, 25, true}}) {
         CDataFilter f;
         const auto bits = PacketBits(Packet(0x03, {0x10}), c.preamble);
         const int n = f.Process(IdealRuns(bits, c.half, c.full), BurstWithRange(3000), 0, true);
         EXPECT_EQ(n, c.decoded ? 3 : 0) << "period " << c.full << " preamble " << c.preamble;
         EXPECT_EQ(Records(f).size(), c.decoded ? 1u : 0u);
+    }
+}
+
+// The bit period is measured on the preamble, and the runs at the level a
+// receiver holds shorter are read as if the halves were equal: rates off by
+// 5 % and modulated halves of 40 to 60 % of a bit decode, and the period
+// comes out as sent.
+TEST(DataFilterTest, MeasuredPeriodAndUnequalHalves) {
+    struct Case {
+        double period;
+        double share;  // of a ONE bit at the level the runs start with
+    };
+    const auto bytes = Packet(0x71, {0x12, 0x00, 0x2A, 0x81, 0x23, 0x45, 0x67});
+    for (Case c : {Case{20, 0.5}, Case{19, 0.4}, Case{21, 0.6}, Case{21, 0.4}, Case{19, 0.6}, Case{14, 0.4},
+                   Case{13.3, 0.6}}) {
+        // Runs alternate levels; those at the first level lose (0.5 - share)
+        // of a period, the others gain it. Whole samples, the error carried.
+        std::vector<PulseRun> runs;
+        double owed = 0;
+        auto add = [&](double length) {
+            PulseRun r;
+            const double exact = length + owed;
+            r.m_length = static_cast<int64_t>(std::lround(exact));
+            owed = exact - static_cast<double>(r.m_length);
+            r.m_level = static_cast<uint8_t>(runs.size() % 2);
+            runs.push_back(r);
+        };
+        add(100);  // the lead, at the level before the packet
+        const double skew = (0.5 - c.share) * c.period;
+        for (bool bit : PacketBits(bytes, 11)) {
+            const double shift = runs.size() % 2 ? -skew : skew;
+            if (bit) {
+                add(c.period / 2 + shift);
+                add(c.period / 2 - shift);
+            } else {
+                add(c.period + shift);
+            }
+        }
+        add(60);
+        CDataFilter f;
+        EXPECT_EQ(f.Process(runs, BurstWithRange(3000), 0, true), 9) << c.period << " " << c.share;
+        const auto records = Records(f);
+        ASSERT_EQ(records.size(), 1u) << c.period << " " << c.share;
+        EXPECT_EQ(RecordHex(*records[0]), Hex(bytes));
+        EXPECT_NEAR(f.BitPeriod(), c.period, 0.3) << c.period << " " << c.share;
     }
 }
 
@@ -109,18 +156,34 @@ TEST(DataFilterTest, TwoBytePacketNeverPasses) {
     EXPECT_TRUE(Records(f).empty());
 }
 
-// Parity and stop bits are not tested: the checksum decides.
+// One damaged parity or stop bit is forgiven after a full preamble when the
+// checksum holds; two are not, nor one after a short preamble: a reading
+// that passes the checksum by chance nearly never frames its bytes.
 TEST(DataFilterTest, WrongParityOrStopBitStillDecodes) {
-    const auto good = PacketBits(Packet(0x04, {0x80}), 11);
-    const size_t firstByte = 11;  // preamble ONEs, then start bit of byte 0
-    for (size_t flip : {firstByte + 9, firstByte + 10, firstByte + 11 + 9}) {
-        auto bits = good;
-        bits[flip] = !bits[flip];
+    struct Case {
+        int preamble;
+        std::vector<size_t> flips;  // bit indexes after the preamble
+        bool decoded;
+    };
+    // Byte 0 starts right after the preamble: its parity bit is at 9, its
+    // stop bit at 10; byte 1's parity bit at 11 + 9.
+    const std::vector<Case> cases = {
+        {11, {9}, true},       {11, {10}, true},     {11, {11 + 9}, true}, {11, {}, true},
+        {11, {9, 11 + 10}, false}, {4, {9}, false}, {4, {}, true},
+    };
+    for (const Case& c : cases) {
+        auto bits = PacketBits(Packet(0x04, {0x80}), c.preamble);
+        for (size_t flip : c.flips)
+            bits[static_cast<size_t>(c.preamble) + flip] = !bits[static_cast<size_t>(c.preamble) + flip];
         CDataFilter f;
-        EXPECT_EQ(f.Process(IdealRuns(bits), BurstWithRange(3000), 0, true), 3) << "bit " << flip;
+        const std::string name = "preamble " + std::to_string(c.preamble) + ", " + std::to_string(c.flips.size()) +
+                                 " flipped";
+        EXPECT_EQ(f.Process(IdealRuns(bits), BurstWithRange(3000), 0, true), c.decoded ? 3 : 0) << name;
         const auto records = Records(f);
-        ASSERT_EQ(records.size(), 1u);
-        EXPECT_EQ(RecordHex(*records[0]), "04 80 84 ");
+        ASSERT_EQ(records.size(), c.decoded ? 1u : 0u) << name;
+        if (c.decoded) {
+            EXPECT_EQ(RecordHex(*records[0]), "04 80 84 ") << name;
+        }
     }
 }
 
@@ -315,11 +378,13 @@ TEST(DataFilterTest, RecvDecStates) {
     for (int b : {1, 0, 1, 0, 0, 0, 0, 1})  // 0x85
         d.PushBit(b);
     EXPECT_EQ(d.State(), 10);
-    d.PushBit(0);  // parity, not tested
+    d.PushBit(0);  // parity: three ONEs, odd already, so 0 holds
     EXPECT_EQ(d.ByteCount(), 1);
     EXPECT_EQ(d.Byte(0), 0x85);
-    d.PushBit(0);  // stop, not tested
+    EXPECT_EQ(d.FramingErrors(), 0);
+    d.PushBit(0);  // a stop bit that doesn't hold is counted
     EXPECT_EQ(d.State(), 1);
+    EXPECT_EQ(d.FramingErrors(), 1);
     d.PushBit(0);  // a start bit straight away: the start count is never reset
     EXPECT_EQ(d.State(), 2);
     EXPECT_FALSE(d.ChecksumOk());
