@@ -31,13 +31,11 @@ constexpr std::size_t kCarrierUpSamples = 1000;  // 25 ms, as the session waits
 // last one.
 constexpr std::size_t kGapSamples = 480;
 constexpr std::size_t kEndSamples = 2000;
-// A record belongs to the packet whose last edge lies within this of its
-// burst's end (a burst's start moves with the noise cut in front of it).
-constexpr std::int64_t kMatchUs = 3000;
 constexpr std::int64_t kUsPerSample = 25;
 
 struct Sent {
     std::size_t packet;  // index into SessionPackets
+    std::int64_t startUs;  // first and last edge
     std::int64_t endUs;
 };
 
@@ -95,8 +93,9 @@ CellResult RunCell(const Shape& shape, std::uint32_t seed, int repeats, std::siz
             // Packets start anywhere within a sample.
             p.leadSamples = 20 + pick() % 20;
             p.trailSamples = kGapSamples;
+            const std::int64_t start = kUsPerSample * static_cast<std::int64_t>(samples.size() + p.leadSamples);
             gen.Append(p, samples);
-            sent.push_back({i, kUsPerSample * static_cast<std::int64_t>(samples.size() - p.trailSamples)});
+            sent.push_back({i, start, kUsPerSample * static_cast<std::int64_t>(samples.size() - p.trailSamples)});
         }
     }
     gen.AppendIdle(kEndSamples, idle, shape.noise, samples);
@@ -126,19 +125,30 @@ CellResult RunCell(const Shape& shape, std::uint32_t seed, int repeats, std::siz
     while (filter.Pop(record)) {
         if (record->m_packet_info.Status != "NoError")
             continue;
-        const std::int64_t at = record->m_timing.endTime;
-        auto nearest = std::min_element(sent.begin(), sent.end(), [at](const Sent& a, const Sent& b) {
-            return std::llabs(a.endUs - at) < std::llabs(b.endUs - at);
-        });
-        if (nearest == sent.end() || std::llabs(nearest->endUs - at) > kMatchUs) {
+        // The record belongs to a packet its burst overlaps (noise cut with
+        // a packet moves the burst's ends), one with its bytes if any.
+        const std::int64_t from = record->m_timing.startTime;
+        const std::int64_t to = record->m_timing.endTime;
+        std::size_t match = sent.size();
+        for (std::size_t i = 0; i < sent.size(); ++i) {
+            if (sent[i].endUs < from || sent[i].startUs > to)
+                continue;
+            const auto& expected = packets[sent[i].packet];
+            const bool same = record->m_data_length == static_cast<int>(expected.size()) &&
+                              std::equal(expected.begin(), expected.end(), record->m_data);
+            if (match == sent.size() || same)
+                match = i;
+            if (same) {
+                ++good[i];
+                break;
+            }
+        }
+        if (match == sent.size()) {
             ++result.tally.wrong;
             AddWord(result.wrong, "--");
-            continue;
+        } else if (!good[match]) {
+            ++bad[match];
         }
-        const auto& expected = packets[nearest->packet];
-        const bool same = record->m_data_length == static_cast<int>(expected.size()) &&
-                          std::equal(expected.begin(), expected.end(), record->m_data);
-        ++(same ? good : bad)[static_cast<std::size_t>(nearest - sent.begin())];
     }
     for (std::size_t i = 0; i < sent.size(); ++i) {
         const std::string header = HeaderText(packets[sent[i].packet][0]);
