@@ -5,20 +5,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-askgrid::Shape MakeShape(double tau, double share, double rate, double noise, int preamble) {
-    askgrid::Shape s;
-    s.lowPassUs = tau;
-    s.share = share;
-    s.rate = rate;
-    s.noise = noise;
-    s.preamble = preamble;
-    return s;
-}
-
-}  // namespace
-
 // Every packet of the default session decodes exactly, none is lost and no
 // other bytes are reported good, with the envelope low-passed (0..50 us),
 // the modulated halves 40..60 % of a bit, the bit rate 5 % off either way,
@@ -31,14 +17,14 @@ TEST(AskGridTest, RealPhoneShapesDecodeExactly) {
     for (double tau : {0.0, 50.0})
         for (double share : {0.40, 0.60})
             for (double rate : {-0.05, 0.05}) {
-                cells.push_back(MakeShape(tau, share, rate, k % 2 ? 20.0 : 0.0, k % 3 == 0 ? 4 : 25));
+                cells.push_back(askgrid::Shape{tau, share, rate, k % 2 ? 20.0 : 0.0, k % 3 == 0 ? 4 : 25});
                 ++k;
             }
     // The measured phone (20 us, short modulated halves, a little slow) and
     // the middle of the grid.
-    cells.push_back(MakeShape(20, 0.40, -0.05, 20, 11));
-    cells.push_back(MakeShape(20, 0.45, 0.0, 10, 11));
-    cells.push_back(MakeShape(30, 0.55, 0.025, 10, 4));
+    cells.push_back(askgrid::Shape{20, 0.40, -0.05, 20, 11});
+    cells.push_back(askgrid::Shape{20, 0.45, 0.0, 10, 11});
+    cells.push_back(askgrid::Shape{30, 0.55, 0.025, 10, 4});
     uint32_t seed = 1;
     for (const askgrid::Shape& shape : cells) {
         const askgrid::CellResult r = askgrid::RunCell(shape, seed++);

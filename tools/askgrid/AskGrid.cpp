@@ -171,15 +171,8 @@ std::vector<Shape> Cells(const Axes& axes) {
         for (double share : axes.share)
             for (double rate : axes.rate)
                 for (double noise : axes.noise)
-                    for (int preamble : axes.preamble) {
-                        Shape s;
-                        s.lowPassUs = tau;
-                        s.share = share;
-                        s.rate = rate;
-                        s.noise = noise;
-                        s.preamble = preamble;
-                        cells.push_back(s);
-                    }
+                    for (int preamble : axes.preamble)
+                        cells.push_back({tau, share, rate, noise, preamble});
     return cells;
 }
 
