@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   g++ make cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qtbase5-dev qtbase5-dev-tools libqt5charts5-dev libqt5serialport5-dev libqt5svg5-dev
+  qtbase5-dev qtbase5-dev-tools libqt5charts5-dev libqt5svg5-dev
   libqt5sql5-odbc unixodbc unixodbc-dev odbcinst libsqliteodbc
   libjsoncpp-dev libxlsxwriter-dev libssl-dev
   python3 openssl

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test. Any sanitizer report fails.
+# UndefinedBehaviorSanitizer and runs every test (any sanitizer report fails),
+# then builds the plain configuration and runs every test there too.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -21,6 +22,14 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:dete
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 600
+
+# The same tests once more in the plain developer build (the one scripts/run.sh
+# makes): no sanitizer slowness, so a test that leans on it shows here.
+plain="${PLAIN_BUILD_DIR:-build/release}"
+cmake -S . -B "$plain" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSNIFFER_BUILD_PERF=OFF
+cmake --build "$plain" -j"$jobs"
+ASAN_OPTIONS= LSAN_OPTIONS= UBSAN_OPTIONS= \
+  ctest --test-dir "$plain" --output-on-failure -j"$jobs" --timeout 600 --exclude-regex '^sanitizer_'
 
 # The data hub, the device link and the update-service link are fed and
 # drained by several threads: their tests run once more under

@@ -36,6 +36,10 @@ QStringList CaptureFiles::Open(const QString& eventDir, const QString& logDir,
                                const QString& stamp) {
     Close();
     QStringList errors;
+    // Capture files go only into a connection's folders: before the first
+    // connection (a review) there is none, and a relative name would land
+    // in whatever folder the program was started from.
+    if (eventDir.isEmpty() || logDir.isEmpty()) return errors;
     const QString eventPath =
         FreshPath(eventDir, QStringLiteral("EventWindow_") + stamp, QStringLiteral(".sid"));
     if (m_event.Open(QFile::encodeName(eventPath).toStdString()))

@@ -24,7 +24,8 @@ public:
 
     // Closes what is open, then opens eventDir + "EventWindow_" + stamp +
     // ".sid" and logDir + "LogWindow_" + stamp + ".log". Returns one message
-    // per file that could not be opened (empty when both opened).
+    // per file that could not be opened (empty when both opened). With no
+    // folder (before any connection) it opens nothing.
     QStringList Open(const QString& eventDir, const QString& logDir, const QString& stamp);
     void Close();
 

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QTimer>
 
+#include "ScopedParams.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,6 +64,9 @@ const ActionStates kDisconnected{true, false, false, false, false, false};
 const ActionStates kAcquiring{false, true, true, false, true, true};
 
 class DeviceControlTest : public ::testing::Test {
+    // First member: settings come back after TearDown, whatever failed.
+    testsupport::ScopedParams paramsGuard;
+
 protected:
     void Open(SimOptions options = SimOptions()) {
         bench = std::make_unique<SimBench>(options);

@@ -23,6 +23,7 @@
 #include <QToolBar>
 #include <QWidgetAction>
 
+#include "ScopedParams.h"
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -56,6 +57,9 @@ QStringList Entries(const QWidget* widget) {
 }
 
 class MainWindowFormTest : public ::testing::Test {
+    // First member: settings come back after TearDown, whatever failed.
+    testsupport::ScopedParams paramsGuard;
+
 protected:
     void SetUp() override {
         LogFile::Instance()->Write("test start");

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "ScopedParams.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +42,9 @@ size_t CountType(const std::vector<std::shared_ptr<MsgInfo>>& events, uint32_t t
 }
 
 class AcquisitionTest : public ::testing::Test {
+    // First member: settings come back after TearDown, whatever failed.
+    testsupport::ScopedParams paramsGuard;
+
 protected:
     void Connect(SimOptions options) {
         bench = std::make_unique<SimBench>(options);

@@ -35,6 +35,7 @@
 #include <QtCharts/QSplineSeries>
 #include <QtCharts/QValueAxis>
 
+#include "ScopedParams.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -110,6 +111,9 @@ bool AnyY(const std::vector<QPointF>& points, double low, double high) {
 }
 
 class LiveSessionTest : public ::testing::Test {
+    // First member: settings come back after TearDown, whatever failed.
+    testsupport::ScopedParams paramsGuard;
+
 protected:
     // The built-in session once, then `tail` (after its five seconds without
     // a carrier), four times faster than real time.

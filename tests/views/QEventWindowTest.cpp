@@ -14,6 +14,7 @@
 #include <QTreeView>
 #include <QPushButton>
 
+#include "ScopedParams.h"
 #include <gtest/gtest.h>
 
 using viewtest::ControlError;
@@ -24,6 +25,9 @@ namespace {
 
 // An event window with fresh capture folders and a clock standing at 10:00.
 struct EventWindowFixture : ::testing::Test {
+    // First member: settings come back after TearDown, whatever failed.
+    testsupport::ScopedParams paramsGuard;
+
     void SetUp() override {
         AppParams* p = AppParams::Instance();
         p->m_event_dir = viewtest::FreshCaptureDir();

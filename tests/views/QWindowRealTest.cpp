@@ -17,6 +17,7 @@
 #include <QtCharts/QSplineSeries>
 #include <QtCharts/QValueAxis>
 
+#include "ScopedParams.h"
 #include <gtest/gtest.h>
 
 using viewtest::Event;
@@ -24,6 +25,9 @@ using viewtest::Event;
 namespace {
 
 struct RealWindow : ::testing::Test {
+    // First member: settings come back after TearDown, whatever failed.
+    testsupport::ScopedParams paramsGuard;
+
     void SetUp() override {
         AppParams* p = AppParams::Instance();
         p->m_event_dir = viewtest::FreshCaptureDir();

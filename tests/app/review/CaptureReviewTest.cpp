@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "ScopedParams.h"
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,6 +35,9 @@ std::string Record(const QString& text, uint32_t type) {
 }
 
 class CaptureReviewTest : public ::testing::Test {
+    // First member: settings come back after TearDown, whatever failed.
+    testsupport::ScopedParams paramsGuard;
+
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
@@ -263,6 +267,31 @@ TEST_F(ReviewThroughWindowTest, AFileThatCannotBeReadIsRefusedAndShowsNothingNew
     EXPECT_EQ("Can't open file.", services->messages[0].text);
     EXPECT_FALSE(window->IsReviewing());
     EXPECT_FALSE(Running());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CaptureReviewTest, AReviewBeforeAnyConnectionWritesNoFile) {
+    const QString path = Write("before.sid", Record("kept", 0x51) + '\0');
+    AppParams::Instance()->m_event_dir.clear();
+    AppParams::Instance()->m_log_dir.clear();
+    QTemporaryDir cwd;
+    ASSERT_TRUE(cwd.isValid());
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(cwd.path()));
+
+    CaptureReview::Events loaded;
+    ASSERT_TRUE(CaptureReview::ReadEventFile(path, loaded));
+    {
+        QWindowReal window;
+        CaptureReview::Replay(window, loaded);
+        EXPECT_EQ(LogLines(window).size(), 3) << "start, the event, stop: shown all the same";
+        EXPECT_FALSE(window.EventWindow()->Files().EventFileOpen());
+    }
+    QDir::setCurrent(previous);
+    EXPECT_TRUE(QDir(cwd.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
 }
 
 }  // namespace

@@ -334,8 +334,7 @@ TEST(DataFilterTest, GarbageRunsAreHarmless) {
     for (size_t i = 0; i < runs.size(); i += 3)
         runs[i].m_length = (i % 2) ? -40 : 1000000;
     f.Process(runs, BurstWithRange(3000), 0, true);
-    Records(f);
-    SUCCEED();
+    EXPECT_TRUE(Records(f).empty());
 }
 
 // Bit-level cases of the run readings: bit periods off by +-4 % and

@@ -9,6 +9,17 @@
 TEST(DataManagerThreads, FeedersTickResetAndClearRunTogether) {
     CDataManager hub;
     std::atomic<bool> stop{false};
+    // The feeders may run at most a few bursts ahead of each tick: unpaced,
+    // an optimised build feeds far faster than the ticks drain and the held
+    // events grow without bound.
+    std::atomic<int> tickNumber{0};
+    constexpr int kFeedsPerTick = 40;
+    const auto pace = [&](int& fedThisTick, int& seenTick) {
+        if (++fedThisTick < kFeedsPerTick) return;
+        while (!stop && tickNumber.load() == seenTick) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        seenTick = tickNumber.load();
+        fedThisTick = 0;
+    };
 
     // Pre-cut bursts: the ASK loop re-feeds copies of them.
     std::vector<std::shared_ptr<TriggerData>> askBursts;
@@ -28,7 +39,9 @@ TEST(DataManagerThreads, FeedersTickResetAndClearRunTogether) {
     ASSERT_FALSE(askBursts.empty());
 
     std::thread askLoop([&] {
+        int fed = 0, seen = 0;
         for (int i = 0; !stop; ++i) {
+            pace(fed, seen);
             auto burst = std::make_shared<TriggerData>(*askBursts[static_cast<size_t>(i) % askBursts.size()]);
             FeedAskBurst(hub, burst);
             hub.m_ask_packet_count++;
@@ -41,7 +54,9 @@ TEST(DataManagerThreads, FeedersTickResetAndClearRunTogether) {
         CThreadFSK reader;
         std::atomic<int64_t> lastPacket{0};
         uint32_t now = 1;
+        int fed = 0, seen = 0;
         while (!stop) {
+            pace(fed, seen);
             std::vector<uint16_t> periods;
             fsk.AppendCarrier(20, periods);
             fsk.AppendResponse(0xFF, periods);
@@ -67,6 +82,7 @@ TEST(DataManagerThreads, FeedersTickResetAndClearRunTogether) {
         (void)hub.GetReceivedPowerWatts();
         (void)hub.GetMaxPower();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ++tickNumber;
     }
     stop = true;
     askLoop.join();

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "AppParams.h"
+
+#include <string>
+
+namespace testsupport {
+
+// Puts the process's settings record back as it found it when it goes out
+// of scope, also when an assertion ended the test early. A fixture member,
+// so the next test (in any order, on repeat) starts from the same settings.
+class ScopedParams {
+public:
+    ScopedParams()
+        : saved(AppParams::Instance()->ToJson()),
+          logDir(AppParams::Instance()->m_log_dir),
+          eventDir(AppParams::Instance()->m_event_dir),
+          dataDir(AppParams::Instance()->m_data_dir),
+          dacMax(AppParams::Instance()->m_dac_max),
+          dacMin(AppParams::Instance()->m_dac_min),
+          detectedPolarity(AppParams::Instance()->m_detected_polarity.load()) {}
+    ~ScopedParams() {
+        AppParams* p = AppParams::Instance();
+        p->FromJson(saved);
+        p->m_log_dir = logDir;
+        p->m_event_dir = eventDir;
+        p->m_data_dir = dataDir;
+        p->m_dac_max = dacMax;
+        p->m_dac_min = dacMin;
+        p->m_detected_polarity = detectedPolarity;
+    }
+    ScopedParams(const ScopedParams&) = delete;
+    ScopedParams& operator=(const ScopedParams&) = delete;
+
+private:
+    std::string saved;
+    std::string logDir, eventDir, dataDir;
+    int dacMax, dacMin, detectedPolarity;
+};
+
+}  // namespace testsupport
