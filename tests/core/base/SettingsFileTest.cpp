@@ -175,7 +175,7 @@ TEST_F(SettingsFileTest, FailedSaveLogsAndKeepsValues) {
     EXPECT_EQ(p.m_dac_value.load(), 1700);
     const std::string log = testsupport::ReadFile(QString::fromStdString(LogFile::Instance()->Path()));
     const std::string expected = "Save fail, may be dir is readonly.\r\n";
-    const size_t at = log.find(expected);
+    const size_t at = log.rfind(expected);  // the process log outlives a repeated test
     ASSERT_NE(at, std::string::npos) << log;
     // The next line is the path, after its time stamp.
     EXPECT_EQ(log.substr(at + expected.size() + 19, blocker.size() + 12), blocker + "/setting.txt");
