@@ -9,6 +9,7 @@
 #include "MainWindow.h"
 #include "QSerialThread.h"
 #include "RecordingServices.h"
+#include "ScopedParams.h"
 #include "SimBench.h"
 #include "Ui_MainWindow.h"
 
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QTimer>
 
-#include "ScopedParams.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

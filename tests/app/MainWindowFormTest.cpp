@@ -6,6 +6,7 @@
 #include "MainWindow.h"
 #include "QWindowReal.h"
 #include "RecordingServices.h"
+#include "ScopedParams.h"
 #include "SettingsFile.h"
 #include "TestSupport.h"
 #include "Ui_MainWindow.h"
@@ -23,7 +24,6 @@
 #include <QToolBar>
 #include <QWidgetAction>
 
-#include "ScopedParams.h"
 #include <gtest/gtest.h>
 
 #include <memory>

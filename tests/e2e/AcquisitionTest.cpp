@@ -12,13 +12,13 @@
 #include "EventFileReader.h"
 #include "MainWindow.h"
 #include "MsgInfo.h"
+#include "ScopedParams.h"
 #include "Ui_MainWindow.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 
-#include "ScopedParams.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -21,6 +21,7 @@
 #include "QWindowReal.h"
 #include "QwtChart.h"
 #include "ScenarioPlayer.h"
+#include "ScopedParams.h"
 #include "Ui_MainWindow.h"
 
 #include <QAction>
@@ -35,7 +36,6 @@
 #include <QtCharts/QSplineSeries>
 #include <QtCharts/QValueAxis>
 
-#include "ScopedParams.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>

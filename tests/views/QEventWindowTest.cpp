@@ -2,6 +2,7 @@
 
 #include "AppParams.h"
 #include "QStandardItemEx.h"
+#include "ScopedParams.h"
 #include "TestSupport.h"
 #include "ViewTestSupport.h"
 
@@ -14,7 +15,6 @@
 #include <QTreeView>
 #include <QPushButton>
 
-#include "ScopedParams.h"
 #include <gtest/gtest.h>
 
 using viewtest::ControlError;

@@ -6,6 +6,7 @@
 #include "QEventWindow.h"
 #include "QStandardItemEx.h"
 #include "QwtChart.h"
+#include "ScopedParams.h"
 #include "TestSupport.h"
 #include "ViewTestSupport.h"
 
@@ -17,7 +18,6 @@
 #include <QtCharts/QSplineSeries>
 #include <QtCharts/QValueAxis>
 
-#include "ScopedParams.h"
 #include <gtest/gtest.h>
 
 using viewtest::Event;

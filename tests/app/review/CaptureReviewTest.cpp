@@ -6,6 +6,7 @@
 #include "QEventWindow.h"
 #include "QWindowReal.h"
 #include "RecordingServices.h"
+#include "ScopedParams.h"
 #include "TestSupport.h"
 #include "Ui_MainWindow.h"
 #include "../SimBench.h"
@@ -20,7 +21,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include "ScopedParams.h"
 #include <gtest/gtest.h>
 
 namespace {

@@ -51,7 +51,7 @@ TEST(MyThreadTest, StartIsIdempotentAndStopJoins) {
     w.Start();
     w.Start();  // running: no further thread
     EXPECT_TRUE(w.IsRunning());
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    AwaitRuns(w, 1);  // a loaded machine may start the thread late
     w.Stop();
     EXPECT_FALSE(w.IsRunning());
     EXPECT_EQ(w.runs.load(), 1);
