@@ -252,7 +252,7 @@ void MainWindow::DevStart() {
     if (reviewed) m_real->StartAcquisition();
 
     if (!params->m_dac_locked) {
-        const int level = params->m_dac_value.load();
+        const int level = params->DacValueClamped();
         DAC_ValueChange(level);
         m_dac_level = level;
     }

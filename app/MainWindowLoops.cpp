@@ -119,7 +119,7 @@ void MainWindow::Run2() {
         m_fsk_reader.SetPolarity(CFskDemod::PolarityOf(params->m_detected_polarity.load(), params->m_Polarity.load()));
         const FskPassOutcome outcome = RunFskPass(*m_hub, m_fsk_reader, m_last_packet_ms, TickCount());
         if (outcome.cepTimeout && !AppParams::Instance()->m_dac_manual.load()) {
-            const int level = AppParams::Instance()->m_dac_value.load();
+            const int level = AppParams::Instance()->DacValueClamped();
             DAC_ValueChange(level);
             m_dac_level = level;
             PostSliderValue(level);

@@ -19,6 +19,8 @@ public:
     static constexpr int kDefaultMaxFreq = 400000;
     static constexpr int kMinWindowTime = 15;
     static constexpr int kMaxWindowTime = 60;
+    static constexpr int kMinDacValue = 1100;
+    static constexpr int kMaxDacValue = 2700;
 
     // The process's record, made on first use with the start values below; it
     // touches no file (SettingsFile loads it).
@@ -38,14 +40,21 @@ public:
     bool FromJson(const std::string& text);
     bool FromJson(const char* text, std::size_t length);
 
-    // The band limits and the event-window time as their users must take
-    // them: a limit of 0 or less (a divisor later) gives its default, the
-    // window time is clamped to 15..60 minutes.
-    int MinFreqOrDefault() const { return m_min_freq > 0 ? m_min_freq : kDefaultMinFreq; }
-    int MaxFreqOrDefault() const { return m_max_freq > 0 ? m_max_freq : kDefaultMaxFreq; }
+    // The band limits, the event-window time and the DAC level as their
+    // users must take them, whatever the settings file held: a band that is
+    // not 0 < min < max (a divisor later, and an empty band drops every
+    // carrier) gives the default band, the window time is clamped to 15..60
+    // minutes and the DAC level to 1100..2700.
+    bool BandIsValid() const { return m_min_freq > 0 && m_min_freq < m_max_freq; }
+    int MinFreqOrDefault() const { return BandIsValid() ? m_min_freq : kDefaultMinFreq; }
+    int MaxFreqOrDefault() const { return BandIsValid() ? m_max_freq : kDefaultMaxFreq; }
     int WindowTimeClamped() const {
         return m_window_time < kMinWindowTime ? kMinWindowTime
                                               : (m_window_time > kMaxWindowTime ? kMaxWindowTime : m_window_time);
+    }
+    int DacValueClamped() const {
+        const int level = m_dac_value.load();
+        return level < kMinDacValue ? kMinDacValue : (level > kMaxDacValue ? kMaxDacValue : level);
     }
 
     int params_ver = 0;
@@ -62,9 +71,9 @@ public:
     int m_skip_version = 0;          // release number last announced
     int m_auto_scope = 0;            // saved and loaded only
     int m_window_time = 0;           // minutes, 15..60 (use WindowTimeClamped)
-    std::atomic<int> m_dac_value{0};     // DAC level sent at capture start / after a CEP time-out
-    int m_dac_max = 2700;            // DAC slider range; not saved
-    int m_dac_min = 1100;
+    std::atomic<int> m_dac_value{0};     // DAC level sent at capture start / after a CEP time-out (use DacValueClamped)
+    int m_dac_max = kMaxDacValue;    // DAC slider range; not saved
+    int m_dac_min = kMinDacValue;
     int m_dac_locked = 0;            // 1: capture start does not send the DAC level
     std::atomic<int> m_dac_manual{0};    // 1: no automatic DAC levels go to the device
     std::atomic<bool> m_Polarity{false};      // FSK polarity assumed while none detected

@@ -167,6 +167,30 @@ TEST_F(DeviceControlTest, LockedDacLevelIsNotSentAtStart) {
     for (const Frame& frame : bench->ControlFrames()) EXPECT_NE(0x29, frame[0]);
 }
 
+// A DAC level from a hostile settings file reaches the device clamped to
+// the slider's range. (The window releases the settings when it goes.)
+TEST_F(DeviceControlTest, SavedDacLevelIsClampedWhereItIsSent) {
+    const struct {
+        int saved;
+        uint32_t sent;
+    } cases[] = {{2147483647, 2700}, {-1, 1100}};
+    for (const auto& c : cases) {
+        Open();
+        AppParams* params = AppParams::Instance();
+        params->m_dac_value = c.saved;
+        params->m_dac_locked = 0;
+        params->m_dac_manual = 1;  // only the start sends a level
+        ui->actionConnect->trigger();
+        ASSERT_TRUE(window->IsAcquiring());
+        const uint8_t le[4] = {static_cast<uint8_t>(c.sent), static_cast<uint8_t>(c.sent >> 8), 0, 0};
+        const Frame expected = TextFrame(0x29, Base64Encode(le, 4));
+        ASSERT_TRUE(PumpUntil([&] { return FramesFrom(bench->ControlFrames(), expected).size() > 0; }, 2000))
+            << c.saved;
+        EXPECT_EQ(static_cast<int>(c.sent), bench->Device().DacLevel());
+        TearDown();
+    }
+}
+
 TEST_F(DeviceControlTest, ControlNumberAbove900AsksForDumpHeaders) {
     struct Case {
         int number;

@@ -18,6 +18,11 @@ TEST(DacModelTest, RangeFallsAsTheLevelRisesAroundTheWindow) {
     EXPECT_LT(AskRangeForDac(2400), 2800) << "the top of the DAC range can bring the amplitude down";
     EXPECT_GE(AskRangeForDac(100000), 100);
     EXPECT_LE(AskRangeForDac(-100000), 4000);
+    // The extremes of a 32-bit level saturate instead of overflowing.
+    EXPECT_EQ(AskRangeForDac(2147483647), AskRangeForDac(4095));
+    EXPECT_EQ(AskRangeForDac(-2147483647 - 1), 4000);
+    EXPECT_EQ(SaturatedDacLevel(-1), 0);
+    EXPECT_EQ(SaturatedDacLevel(5000), 4095);
 }
 
 // The analyzer's DAC step (raise above a range of 3200, lower below 2800,

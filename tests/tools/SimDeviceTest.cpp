@@ -304,6 +304,20 @@ TEST_F(SimDeviceTest, SetDacMovesTheAskAmplitude) {
     control->Write(PortClient::Command(0x29, B64(U32s({1850}))));
     Exchange(*control, {0x05, 0x00});
     EXPECT_EQ(range(), 3000);
+
+    // Levels beyond the 12-bit DAC saturate at its ends; the device streams on.
+    const struct {
+        std::uint32_t sent;
+        int level;
+    } saturated[] = {{0x7FFFFFFF, 4095}, {0xFFFFFFFF, 0}, {0x80000000, 0}};
+    for (const auto& c : saturated) {
+        control->Write(PortClient::Command(0x29, B64(U32s({c.sent}))));
+        EXPECT_TRUE(WaitFor([&] { return device->DacLevel() == c.level; })) << c.sent;
+    }
+    Exchange(*control, {0x07, 0x00});
+    ask->ReadFor(50);
+    Exchange(*control, {0x05, 0x00});
+    EXPECT_EQ(range(), 4000) << "level 0: the widest range the envelope holds";
 }
 
 TEST_F(SimDeviceTest, StreamsARawDumpAgain) {

@@ -1,6 +1,7 @@
 #include "CommandHandler.h"
 
 #include "Base64.h"
+#include "DacModel.h"
 #include "DeviceCommand.h"
 #include "PortRole.h"
 
@@ -146,7 +147,7 @@ std::vector<CommandHandler::Frame> CommandHandler::Answer(SimPort port, const Fr
     case DeviceCommand::SetDac: {
         const std::string arg = decoded();
         if (arg.size() == 4) {
-            m_dacLevel = static_cast<std::int32_t>(U32At(arg, 0));
+            m_dacLevel = SaturatedDacLevel(static_cast<std::int32_t>(U32At(arg, 0)));
             effects.dacChanged = true;
         }
         return {};

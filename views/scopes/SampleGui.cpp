@@ -59,7 +59,7 @@ SampleGui::SampleGui(int kind, QWidget* parent) : QMainWindow(parent), m_kind(ki
         const QSignalBlocker block(ui.horizontalSlider);
         ui.horizontalSlider->setMinimum(params->m_dac_min);
         ui.horizontalSlider->setMaximum(params->m_dac_max);
-        ui.horizontalSlider->setValue(params->m_dac_value.load());
+        ui.horizontalSlider->setValue(params->DacValueClamped());
     }
 
     // Box, the flag the loops read and the saved setting agree from the start.

@@ -185,10 +185,23 @@ TEST_F(SettingsFileTest, LimitsAreSafeWhereUsed) {
     AppParams p;
     EXPECT_EQ(p.MinFreqOrDefault(), 110000);
     EXPECT_EQ(p.MaxFreqOrDefault(), 400000);
-    p.m_min_freq = -3;
-    p.m_max_freq = 250000;
-    EXPECT_EQ(p.MinFreqOrDefault(), 110000);
-    EXPECT_EQ(p.MaxFreqOrDefault(), 250000);
+    // A band is taken only as a whole and only when 0 < min < max.
+    const int bands[][4] = {{-3, 250000, 110000, 400000},   {0, 250000, 110000, 400000},
+                            {200000, 200000, 110000, 400000}, {300000, 120000, 110000, 400000},
+                            {120000, 0, 110000, 400000},     {120000, 250000, 120000, 250000},
+                            {1, 2, 1, 2}};
+    for (const auto& b : bands) {
+        p.m_min_freq = b[0];
+        p.m_max_freq = b[1];
+        EXPECT_EQ(p.MinFreqOrDefault(), b[2]) << b[0] << ".." << b[1];
+        EXPECT_EQ(p.MaxFreqOrDefault(), b[3]) << b[0] << ".." << b[1];
+    }
+    const int levels[][2] = {{2147483647, 2700}, {-1, 1100}, {0, 1100}, {1099, 1100},
+                             {1100, 1100},       {1700, 1700}, {2700, 2700}, {2701, 2700}};
+    for (const auto& l : levels) {
+        p.m_dac_value = l[0];
+        EXPECT_EQ(p.DacValueClamped(), l[1]) << l[0];
+    }
     const int windows[][2] = {{0, 15}, {14, 15}, {15, 15}, {42, 42}, {60, 60}, {61, 60}, {-100, 15}};
     for (const auto& w : windows) {
         p.m_window_time = w[0];

@@ -166,7 +166,8 @@ TEST(CFskDemod, BandLimitsOfZeroOrLessFallBackToTheDefaults)
     EXPECT_EQ(narrow.MaximumPeriod(), 8000);
     EXPECT_EQ(narrow.MinimumPeriod(), 4800);
 
-    // The settings' band, taken once at construction.
+    // The settings' band, taken once at construction, and only as a whole:
+    // a maximum of 0 gives the default band.
     AppParams* params = AppParams::Instance();
     const int oldMin = params->m_min_freq;
     const int oldMax = params->m_max_freq;
@@ -175,7 +176,7 @@ TEST(CFskDemod, BandLimitsOfZeroOrLessFallBackToTheDefaults)
     CFskDemod fromSettings;
     params->m_min_freq = oldMin;
     params->m_max_freq = oldMax;
-    EXPECT_EQ(fromSettings.MaximumPeriod(), 8000);
+    EXPECT_EQ(fromSettings.MaximumPeriod(), 8727);
     EXPECT_EQ(fromSettings.MinimumPeriod(), 2400);
 }
 
