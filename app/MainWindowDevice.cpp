@@ -217,6 +217,10 @@ void MainWindow::DevStart() {
     const bool reviewed = m_review != 0;
     m_review = 0;
 
+    // The device restarts both streams at StartCapture: both time bases
+    // restart with them.
+    m_ask_reader.MarkCaptureStart();
+    m_fsk_reader.MarkCaptureStart();
     const uint32_t started = TickCount();
     const DataList replies = m_control.Exchange(DeviceCommand::StartCapture);
     LogFile::Instance()->Printf("DevStart t1=%d %d", static_cast<int>(TickElapsed(started, TickCount())),

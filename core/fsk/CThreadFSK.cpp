@@ -1,91 +1,41 @@
 #include "CThreadFSK.h"
 
 #include "AppParams.h"
-#include "CUtil.h"
-#include "QSerialThread.h"
 #include "TriggerData.h"
 
-#include <algorithm>
-#include <chrono>
-#include <cstring>
-#include <thread>
-
-namespace {
-constexpr int kIdleSleepMs = 10;
-}  // namespace
-
-CThreadFSK::CThreadFSK()
+CThreadFSK::CThreadFSK(TickClock clock)
+    : SamplePortReader(SampleBlockParser::Value::MillisecondClock, "FSK", ".fsk.bin", &AppParams::m_fsk_capture_data,
+                       std::move(clock)),
+      m_stamper([this](uint16_t sample, int64_t tick) { FeedSample(sample, tick); })
 {
     m_demod.SetCallback(this);
 }
 
 CThreadFSK::~CThreadFSK()
 {
-    // The worker uses the members below; it must end before they go.
-    Stop();
-    if (m_reader) {
-        m_reader->Close();
-        m_reader.reset();
-    }
-    m_dump.Close();
+    Close();
 }
 
-bool CThreadFSK::Open(const std::string& portName, bool dumpHeader, int baud, int framingMode)
+void CThreadFSK::OnOpen()
 {
-    // Refused while a port is open; the running worker owns the parser then,
-    // so the absolute tick is left alone (the next block restamps it anyway).
-    if (m_reader)
-        return false;
-    // A worker left idling by an open that failed must not run while the
-    // members it reads are replaced.
-    Stop();
-    if (AppParams::Instance()->m_fsk_capture_data)
-        m_dump.Open(".fsk.bin", dumpHeader);
+    StartAfresh();
+}
 
-    auto reader = std::make_unique<QSerialThread>();
-    const bool opened = reader->Open(portName, baud, framingMode, true);
-    if (opened) {
-        reader->SetReadGranularity(2);
-        m_reader = std::move(reader);
-    }
+void CThreadFSK::OnCaptureStart()
+{
+    StartAfresh();
+}
+
+void CThreadFSK::OnClose()
+{
+    StartAfresh();
+}
+
+void CThreadFSK::StartAfresh()
+{
     m_demod.Reset();
-    m_parser.Reset();
-    m_odd_byte = -1;
-    // A new connection starts with empty queues even if the last one was
-    // never closed cleanly.
+    m_stamper.Reset();
     ClearQueues();
-    Start();
-    return opened;
-}
-
-bool CThreadFSK::Close()
-{
-    Stop();
-    if (m_reader) {
-        m_reader->Close();
-        m_reader.reset();
-    }
-    m_dump.Close();
-    Reset();
-    ClearQueues();
-    m_demod.Reset();
-    return true;
-}
-
-bool CThreadFSK::PortLost(std::string* reason) const
-{
-    if (!m_reader || !m_reader->IsLost())
-        return false;
-    if (reason)
-        *reason = m_reader->LostReason();
-    return true;
-}
-
-void CThreadFSK::Reset()
-{
-    std::lock_guard<std::mutex> lock(m_display_mutex);
-    m_display.clear();
-    m_display_counter.store(0, std::memory_order_relaxed);
 }
 
 void CThreadFSK::ClearQueues()
@@ -115,14 +65,6 @@ std::shared_ptr<DigitalPingInfo> CThreadFSK::PopDigitalPing()
     return ping;
 }
 
-std::vector<uint16_t> CThreadFSK::TakeDisplaySamples()
-{
-    std::lock_guard<std::mutex> lock(m_display_mutex);
-    std::vector<uint16_t> samples(m_display.begin(), m_display.end());
-    m_display.clear();
-    return samples;
-}
-
 void CThreadFSK::OnNotify() {}
 
 void CThreadFSK::OnCarrierInterval(int64_t startTick, int64_t endTick, int64_t basePeriod)
@@ -149,51 +91,5 @@ void CThreadFSK::OnPacket(std::shared_ptr<TriggerData> /*burst*/)
 void CThreadFSK::FeedSample(uint16_t sample, int64_t tick)
 {
     m_demod.Feed(sample, tick);
-    const int c = m_display_counter.load(std::memory_order_relaxed);
-    m_display_counter.store(c + 1, std::memory_order_relaxed);
-    if (c == m_display_divisor) {
-        m_display_counter.store(0, std::memory_order_relaxed);
-        std::lock_guard<std::mutex> lock(m_display_mutex);
-        m_display.push_back(sample);
-        while (m_display.size() > kDisplayCapacity)
-            m_display.pop_front();
-    }
+    ShowSample(sample);
 }
-
-size_t CThreadFSK::Consume(const uint8_t* bytes, size_t size)
-{
-    m_dump.Write(bytes, size);
-    auto sink = [this](uint16_t s, int64_t t) { FeedSample(s, t); };
-    size_t i = 0;
-    size_t words = 0;
-    if (m_odd_byte >= 0 && size > 0) {
-        m_parser.Push(static_cast<uint16_t>(m_odd_byte | (bytes[0] << 8)), sink);
-        m_odd_byte = -1;
-        i = 1;
-        ++words;
-    }
-    for (; i + 1 < size; i += 2, ++words)
-        m_parser.Push(static_cast<uint16_t>(bytes[i] | (bytes[i + 1] << 8)), sink);
-    if (i < size)
-        m_odd_byte = bytes[i];
-    return words;
-}
-
-void CThreadFSK::Run()
-{
-    DataList blocks;
-    while (IsRunning()) {
-        size_t words = 0;
-        if (m_reader && m_reader->IsOpen()) {
-            blocks.clear();
-            m_reader->WaitReply(blocks, 0, 0);
-            for (const DataPtr& block : blocks) {
-                if (block && block->length > 0)
-                    words += Consume(block->Bytes(), static_cast<size_t>(block->length));
-            }
-        }
-        if (words == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(kIdleSleepMs));
-    }
-}
-

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -144,6 +145,64 @@ TEST_F(AcquisitionTest, ManualDacControlSendsNoLevelFromTheLoops) {
     const std::vector<Frame> frames = bench->ControlFrames();
     EXPECT_EQ(1, std::count_if(frames.begin(), frames.end(), [](const Frame& f) { return f[0] == 0x29; }));
     EXPECT_EQ(1, std::count(frames.begin(), frames.end(), kSavedLevel));
+}
+
+// A receiver packet at 300 ms and the transmitter's ACK about 300 ms later,
+// then silence.
+SimOptions PacketAndAckScenario() {
+    const QString scenario = testsupport::HomeDir() + "/packet-and-ack.json";
+    QFile file(scenario);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"loop": false, "steps": [
+        {"op": "carrier", "ms": 300, "hz": 145000},
+        {"op": "ask", "header": 1, "message": [120]},
+        {"op": "gap", "ms": 300},
+        {"op": "response", "pattern": "ACK"},
+        {"op": "gap", "ms": 200},
+        {"op": "off", "ms": 20000}]})");
+    SimOptions options;
+    options.scenarioPath = scenario.toStdString();
+    options.speed = 2;
+    return options;
+}
+
+// The start times (us) of the first Signal Strength and the first ACK
+// pattern in the event file from event `from` on; -1 while missing.
+std::pair<int64_t, int64_t> PacketAndAckTimes(size_t from) {
+    const auto events = WrittenEvents();
+    int64_t ask = -1, ack = -1;
+    for (size_t i = from; i < events.size(); ++i) {
+        if (events[i]->type == 0x01 && ask < 0) ask = events[i]->timing.startTime;
+        if (events[i]->type == EventType::TxPattern && ack < 0) ack = events[i]->timing.startTime;
+    }
+    return {ask, ack};
+}
+
+// Both streams' times count from StartCapture, also for a second capture of
+// the same connection: the device restarts its traffic there, so the second
+// capture's events carry the first's times, on one clock for both streams.
+TEST_F(AcquisitionTest, StopThenStartRestartsBothTimeBases) {
+    Connect(PacketAndAckScenario());
+    auto complete = [](const std::pair<int64_t, int64_t>& t) { return t.first >= 0 && t.second >= 0; };
+    ASSERT_TRUE(PumpUntil([&] { return complete(PacketAndAckTimes(0)); }, 10000));
+    const auto first = PacketAndAckTimes(0);
+    // What the device sent: the packet 300 ms after StartCapture, the ACK
+    // 300 ms after the packet's end.
+    EXPECT_NEAR(first.first, 300000, 20000);
+    EXPECT_GT(first.second, first.first + 300000);
+    EXPECT_LT(first.second, first.first + 360000);
+
+    QTest::qWait(1500);  // a capture of some length before the stop
+    const size_t before = WrittenEvents().size();
+    window->Form()->actionStop->trigger();
+    QTest::qWait(300);
+    window->Form()->actionStart->trigger();
+    ASSERT_TRUE(window->IsAcquiring());
+    ASSERT_TRUE(PumpUntil([&] { return complete(PacketAndAckTimes(before)); }, 10000));
+    const auto second = PacketAndAckTimes(before);
+    EXPECT_NEAR(second.first, first.first, 3000) << "the ASK time base restarts";
+    EXPECT_NEAR(second.second, first.second, 3000) << "the FSK time base restarts";
+    EXPECT_NEAR(second.second - second.first, first.second - first.first, 3000) << "one clock";
 }
 
 }  // namespace

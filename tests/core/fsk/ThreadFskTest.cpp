@@ -2,9 +2,10 @@
 #include "BlockEncoder.h"
 #include "CThreadFSK.h"
 #include "DigitalPingInfo.h"
-#include "FskBlockParser.h"
+#include "FskBlockStamper.h"
 #include "FskGenerator.h"
 #include "PtyPair.h"
+#include "SampleBlockParser.h"
 #include "TestSupport.h"
 #include "TriggerData.h"
 
@@ -23,31 +24,43 @@ namespace {
 
 using Stamped = std::vector<std::pair<uint16_t, int64_t>>;
 
-Stamped ParseWords(FskBlockParser& parser, const std::vector<uint16_t>& words)
+Stamped ParseWords(const std::vector<uint16_t>& words, int64_t* lastTick = nullptr)
 {
     Stamped out;
-    for (uint16_t w : words)
-        parser.Push(w, [&](uint16_t s, int64_t t) { out.emplace_back(s, t); });
+    FskBlockStamper stamper([&](uint16_t s, int64_t t) { out.emplace_back(s, t); });
+    SampleBlockParser parser(SampleBlockParser::Value::MillisecondClock);
+    std::vector<uint8_t> bytes;
+    for (uint16_t w : words) {
+        bytes.push_back(static_cast<uint8_t>(w));
+        bytes.push_back(static_cast<uint8_t>(w >> 8));
+    }
+    parser.Feed(bytes.data(), bytes.size(), stamper);
+    if (lastTick)
+        *lastTick = stamper.AbsoluteTick();
     return out;
 }
 
-TEST(FskBlockParser, TheBlockValueStampsTheEndOfItsLastSample)
+TEST(FskBlockStamper, TheBlockValueStampsTheEndOfItsLastSample)
 {
     // Byte count 4, value 1000 ms, samples 6000 and 6000.
-    FskBlockParser parser;
-    const Stamped out = ParseWords(parser, {4, 0, 1000, 0, 6000, 6000});
+    int64_t tick = 0;
+    const Stamped out = ParseWords({4, 0, 1000, 0, 6000, 6000}, &tick);
     EXPECT_EQ(out, (Stamped{{6000, 59994000}, {6000, 60000000}}));
-    EXPECT_EQ(parser.AbsoluteTick(), 60000000);
-    EXPECT_EQ(parser.State(), 0);
+    EXPECT_EQ(tick, 60000000);
 }
 
-TEST(FskBlockParser, ByteCountsOf0Or1StillTakeOneSampleAndValuesAreSigned)
+TEST(FskBlockStamper, EmptyBlocksStampNothingAndValuesAreSigned)
 {
-    FskBlockParser parser;
-    // Count 0 then count 1: each block holds one word; the second value is
-    // -1 ms as a signed 32-bit number.
-    const Stamped out = ParseWords(parser, {0, 0, 5, 0, 777, 1, 0, 0xFFFF, 0xFFFF, 888});
-    EXPECT_EQ(out, (Stamped{{777, 300000}, {888, -60000}}));
+    struct Case {
+        const char* name;
+        std::vector<uint16_t> words;
+        Stamped stamped;
+    } cases[] = {
+        {"an empty block, then one sample", {0, 0, 5, 0, 2, 0, 6, 0, 777}, {{777, 360000}}},
+        {"a clock of -1 ms", {2, 0, 0xFFFF, 0xFFFF, 888}, {{888, -60000}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseWords(c.words), c.stamped) << c.name;
 }
 
 // Off 96 ms, 65 ms of carrier at 128 kHz, off 100 ms, in blocks of eight
@@ -83,6 +96,31 @@ TEST(CThreadFSK, TimesDoNotDependOnHowReadsCutTheStream)
         EXPECT_FALSE(reader.PopDigitalPing());
         EXPECT_EQ(reader.CarrierFrequency(), 128000);
         EXPECT_EQ(reader.AbsoluteTick(), 261 * 60000);
+    }
+}
+
+// A band from the settings file that is not 0 < min < max would leave the
+// demodulator no carrier at all: the reader takes the default band instead.
+TEST(CThreadFSK, ABandThatIsNotMinBelowMaxGivesTheDefaultBand)
+{
+    AppParams* params = AppParams::Instance();
+    struct Restore {
+        AppParams* p;
+        int min = p->m_min_freq, max = p->m_max_freq;
+        ~Restore()
+        {
+            p->m_min_freq = min;
+            p->m_max_freq = max;
+        }
+    } restore{params};
+    const std::vector<uint8_t> bytes = PingBytes();
+    const std::pair<int, int> bands[] = {{300000, 120000}, {200000, 200000}, {0, 0}, {-5, 400000}};
+    for (const auto& band : bands) {
+        params->m_min_freq = band.first;
+        params->m_max_freq = band.second;
+        CThreadFSK reader;
+        reader.Consume(bytes.data(), bytes.size());
+        EXPECT_TRUE(reader.PopDigitalPing()) << band.first << ".." << band.second;
     }
 }
 

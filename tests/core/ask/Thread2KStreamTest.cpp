@@ -1,0 +1,112 @@
+#include "AskTestSignals.h"
+#include "BlockEncoder.h"
+#include "CThread2K.h"
+#include "LogFile.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+// One sample in six goes to the display: the sixth, twelfth, ... after the
+// open; the queue keeps the newest 3000.
+TEST(Thread2KStreamTest, DisplayQueueEverySixthSample) {
+    CThread2K reader;
+    siggen::BlockEncoder enc(siggen::BlockEncoder::Stamp::Counter);
+    std::vector<uint16_t> samples(20000);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<uint16_t>(i % 4096);
+    const auto bytes = enc.Encode(samples, 333);
+
+    reader.Consume(bytes.data(), 2 * 4 + 2 * 11);  // head and 11 samples
+    EXPECT_EQ(reader.TakeDisplaySamples(), (std::vector<uint16_t>{5}));
+    reader.Consume(bytes.data() + 30, bytes.size() - 30);
+    const auto shown = reader.TakeDisplaySamples();
+    ASSERT_EQ(shown.size(), 3000u);
+    // 20000 samples give 3333 display samples (indexes 5, 11, ...); the
+    // first 333 were pushed out, one already taken.
+    EXPECT_EQ(shown.front(), samples[5 + 6 * 333]);
+    EXPECT_EQ(shown.back(), samples[5 + 6 * 3332]);
+    EXPECT_EQ(reader.SampleIndex(), 20000);
+    EXPECT_TRUE(reader.TakeDisplaySamples().empty());
+}
+
+// Garbage on the port (random bytes, hostile block counts, huge and zero
+// samples) runs through parser, burst cutter, pulse extraction and decoder
+// without a crash; whatever records come out stay within a record's bytes.
+TEST(Thread2KStreamTest, GarbageThroughTheWholePath) {
+    std::mt19937 random(1234);
+    for (int round = 0; round < 8; ++round) {
+        std::vector<uint8_t> bytes(10000 + random() % 20000);
+        const int style = round % 4;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            switch (style) {
+            case 0: bytes[i] = static_cast<uint8_t>(random()); break;
+            case 1: bytes[i] = (i / 2) % 7 == 0 ? 0xFF : static_cast<uint8_t>(random() % 2 ? 0xFF : 0x00); break;
+            case 2: bytes[i] = static_cast<uint8_t>((i / 40) % 2 ? 0xF0 : 0x01); break;
+            default: bytes[i] = i < 8 ? 0xFF : static_cast<uint8_t>(((i / 24) % 2) * 0x0F); break;
+            }
+        }
+        asktest::AskPipeline pipe;
+        pipe.Feed(bytes, 1 + random() % 3000);
+        for (const auto& r : pipe.TakeRecords())
+            EXPECT_LE(r->m_data_length, CMsgData::kMaxDataBytes);
+    }
+}
+
+// Reset empties the display queue and restarts its count: the next display
+// sample is again the sixth.
+TEST(Thread2KStreamTest, ResetRestartsTheDisplayCount) {
+    CThread2K reader;
+    std::vector<uint16_t> samples(40);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<uint16_t>(100 + i);
+    const auto bytes = siggen::BlockEncoder(siggen::BlockEncoder::Stamp::Counter).Encode(samples, 10);
+    reader.Consume(bytes.data(), 8 + 2 * 9);  // nine samples: one shown
+    reader.Reset();
+    EXPECT_TRUE(reader.TakeDisplaySamples().empty());
+    reader.Consume(bytes.data() + 26, bytes.size() - 26);
+    EXPECT_EQ(reader.TakeDisplaySamples(), (std::vector<uint16_t>{114, 120, 126, 132, 138}));
+}
+
+// Stray bytes are dropped and logged, at most one line a second with the
+// bytes dropped since the last line.
+TEST(Thread2KStreamTest, DroppedBytesAreLoggedAtMostOnceASecond) {
+    uint32_t now = 5000;
+    CThread2K reader([&] { return now; });
+    siggen::BlockEncoder enc(siggen::BlockEncoder::Stamp::Counter);
+    const std::vector<uint16_t> samples(50, 2000);
+    auto strayThenBlock = [&](size_t stray) {
+        std::vector<uint8_t> bytes(stray, 0x01);
+        const auto block = enc.Encode(samples, 50);
+        bytes.insert(bytes.end(), block.begin(), block.end());
+        return bytes;
+    };
+    const std::string path = LogFile::Instance()->Printf("drop log test").empty() ? "" : LogFile::Instance()->Path();
+    auto lines = [&] {
+        const std::string log = testsupport::ReadFile(QString::fromStdString(path));
+        std::vector<std::string> out;
+        for (size_t at = log.find("drop log test"); (at = log.find("ASK port: ", at)) != std::string::npos; ++at)
+            out.push_back(log.substr(at, log.find('\r', at) - at));
+        return out;
+    };
+    const struct {
+        uint32_t ms;
+        size_t stray;
+        size_t lines;
+    } steps[] = {{0, 0, 0}, {0, 3, 1}, {400, 5, 1}, {999, 1, 1}, {1000, 0, 2}, {1500, 2, 2}, {2100, 0, 3}};
+    for (const auto& step : steps) {
+        now = 5000 + step.ms;
+        const auto bytes = strayThenBlock(step.stray);
+        reader.Consume(bytes.data(), bytes.size());
+        EXPECT_EQ(lines().size(), step.lines) << step.ms << " ms";
+    }
+    const auto logged = lines();
+    ASSERT_EQ(logged.size(), 3u);
+    EXPECT_EQ(logged[0], "ASK port: 3 bytes dropped to find the sample blocks again (3 in all)");
+    EXPECT_EQ(logged[1], "ASK port: 6 bytes dropped to find the sample blocks again (9 in all)");
+    EXPECT_EQ(logged[2], "ASK port: 2 bytes dropped to find the sample blocks again (11 in all)");
+    EXPECT_EQ(reader.DroppedBytes(), 11u);
+}
