@@ -13,13 +13,17 @@
 #include "PacketLoopSteps.h"
 #include "QWindowReal.h"
 
-#include <QDebug>
+#include <QLoggingCategory>
 #include <QTabWidget>
 
 #include <algorithm>
 #include <chrono>
 
 namespace {
+
+// The burst count the device is told twice a second: a developer's aid, off
+// unless QT_LOGGING_RULES="vuvaziv.bursts.debug=true" turns it on.
+Q_LOGGING_CATEGORY(lcBursts, "vuvaziv.bursts", QtInfoMsg)
 
 constexpr int kIdleMs = 200;       // a loop's pass while not acquiring
 constexpr int kEmptyPassMs = 10;   // a loop's pass that found nothing
@@ -206,7 +210,7 @@ void MainWindow::TimeOut_slot() {
 
         if (m_acquiring) {
             const int sum = m_burst_counter.Sum();
-            qDebug() << "packet bursts in the last second:" << sum;
+            qCDebug(lcBursts) << "packet bursts in the last second:" << sum;
             const unsigned char rate = static_cast<unsigned char>(3 * std::clamp(sum, 1, 10));
             m_control.Send(DeviceCommand::KeepAlive);
             // PacketRate alone carries its byte raw, not as Base64.

@@ -6,6 +6,15 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
+# Without a display the program can only fail with the toolkit's own riddle;
+# say what to do before spending time on the build.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "run.sh: no display found (DISPLAY and WAYLAND_DISPLAY are not set)." >&2
+  echo "Run it from a desktop session, or under a virtual display:" >&2
+  echo "  xvfb-run -a bash scripts/run.sh $*" >&2
+  echo "(xvfb-run is in the Debian package xvfb)." >&2
+  exit 1
+fi
 bash scripts/deps.sh
 
 build="${BUILD_DIR:-build/release}"
