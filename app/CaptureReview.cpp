@@ -43,9 +43,11 @@ bool CaptureReview::ReadEventFile(const QString& path, Events& loaded) {
 }
 
 void CaptureReview::Replay(QWindowReal& window, Events& loaded) {
+    window.SetReview(true);
     window.StartAcquisition();
     ShowBatch(window, loaded);
     window.StopAcquisition();
+    window.SetReview(false);
 }
 
 CaptureReview::CaptureReview(QWindowReal& window, Events& loaded, QWidget* dialogParent)
@@ -68,6 +70,7 @@ void CaptureReview::Start() {
     m_cancel_asked = false;
     m_shown = 0;
     m_loaded.clear();
+    m_window.SetReview(true);
     m_window.StartAcquisition();
     Step();
 }
@@ -134,6 +137,7 @@ void CaptureReview::Finish(bool cancelled) {
         m_progress = nullptr;
     }
     m_window.StopAcquisition();
+    m_window.SetReview(false);
     LogFile::Instance()->Printf("review: %d events shown, %lld empty records skipped%s", m_shown,
                                 static_cast<long long>(m_stream.EmptyRecords()), cancelled ? ", cancelled" : "");
     emit Finished(cancelled);

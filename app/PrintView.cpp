@@ -2,9 +2,10 @@
 
 #include "LogFile.h"
 #include "QWindowReal.h"
+#include "QwtChart.h"
 
 #include <QPainter>
-#include <QPixmap>
+#include <QPicture>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -26,19 +27,33 @@ bool PrintView::Paint(QPrinter* printer, QWidget* view, bool log_steps) {
     };
     QPainter painter(printer);
     step("1");
-    const QPixmap pixmap = view->grab(QRect(0, 0, view->width(), view->height()));
+    // The view is drawn onto the page itself, not grabbed into a picture:
+    // its text and chart lines stay sharp at the printer's resolution.
+    QList<QwtChart*> charts = view->findChildren<QwtChart*>();
+    if (auto* chart = qobject_cast<QwtChart*>(view)) charts << chart;
+    for (QwtChart* chart : charts) chart->SetPrinting(true);
+    const QRect source = view->rect();
     step("2");
     const QRect viewport = painter.viewport();
     step("3");
-    QSize size = pixmap.size();
+    QSize size = source.size();
     step("4");
     size.scale(viewport.size(), Qt::KeepAspectRatio);
     step("5");
     painter.setViewport(viewport.x(), viewport.y(), size.width(), size.height());
     step("6");
-    painter.setWindow(pixmap.rect());
+    painter.setWindow(source);
     step("7");
-    painter.drawPixmap(0, 0, pixmap);
+    // Recorded as drawing commands first: rendered straight onto a printer
+    // the toolkit would pass through a bitmap.
+    QPicture picture;
+    view->render(&picture, QPoint(), QRegion(source), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    // A picture plays back scaled from its own resolution to the device's;
+    // the window above already maps the view onto the page.
+    painter.scale(double(picture.logicalDpiX()) / printer->logicalDpiX(),
+                  double(picture.logicalDpiY()) / printer->logicalDpiY());
+    painter.drawPicture(0, 0, picture);
+    for (QwtChart* chart : charts) chart->SetPrinting(false);
     step("8");
     return true;
 }

@@ -16,9 +16,9 @@ public:
     // The view to print, or none when there is no current page.
     static QWidget* ChooseView(QTabWidget* tabs, QWindowReal* real_window);
 
-    // Grabs view and draws it onto one page of printer. With log_steps, logs
-    // "1" to "8" between the steps to the process log. False, painting
-    // nothing, without a view.
+    // Draws view onto one page of printer, its widgets and charts as
+    // vectors (no screen grab). With log_steps, logs "1" to "8" between the
+    // steps to the process log. False, painting nothing, without a view.
     static bool Paint(QPrinter* printer, QWidget* view, bool log_steps);
 
     // The print dialog, then the chosen view printed when it was accepted.

@@ -8,8 +8,10 @@
 #include "SettingsFile.h"
 #include "TreeProperty.h"
 
+#include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTreeWidget>
 
 QAppConfig::QAppConfig(QWidget* parent, SettingsFile* settings)
     : QWidget(parent), ui(new Ui_QAppConfig), m_settings(settings ? settings : SettingsFile::Instance()) {
@@ -41,6 +43,7 @@ QAppConfig::QAppConfig(QWidget* parent, SettingsFile* settings)
     for (TreeProperty* group : {m_group_ask, m_group_fsk, m_group_frequency, m_group_save_path, m_group_common}) {
         browser->AddProperty(group);
     }
+    FitNameColumn();
 
     connect(ui->pushButton_save, &QPushButton::clicked, this, &QAppConfig::on_pushButton_save_clicked);
     connect(ui->pushButton_cancle, &QPushButton::clicked, this, &QAppConfig::on_pushButton_cancle_clicked);
@@ -48,6 +51,19 @@ QAppConfig::QAppConfig(QWidget* parent, SettingsFile* settings)
 }
 
 QAppConfig::~QAppConfig() { delete ui; }
+
+void QAppConfig::FitNameColumn() {
+    // The names whole, in a column the user can widen or narrow by its
+    // header; the dialog grows to leave the values their room.
+    QTreeWidget* tree = ui->qttreepropertybrowser->Tree();
+    ui->qttreepropertybrowser->SetHeaderVisible(true);
+    tree->header()->setSectionResizeMode(0, QHeaderView::Interactive);
+    tree->header()->setStretchLastSection(true);
+    tree->resizeColumnToContents(0);
+    const int names = tree->columnWidth(0);
+    const int values = tree->fontMetrics().averageCharWidth() * 24;
+    if (width() < names + values + 60) resize(names + values + 60, height());
+}
 
 void QAppConfig::ShowValues(const AppConfigValues& v) {
     m_manager->SetBool(m_ask_signal_reverse, v.ask_signal_reverse);

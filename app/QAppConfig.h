@@ -38,6 +38,7 @@ public slots:
     void slot_UpdateUI();
 
 private:
+    void FitNameColumn();
     void ShowValues(const AppConfigValues& values);
 
     Ui_QAppConfig* ui;

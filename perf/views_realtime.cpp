@@ -6,6 +6,7 @@
 #include "AppParams.h"
 #include "CRealTimeSample.h"
 #include "MsgInfo.h"
+#include "PerfSupport.h"
 #include "QEventWindow.h"
 #include "QStandardItemEx.h"
 #include "QWindowReal.h"
@@ -18,7 +19,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,19 +38,6 @@ int CountRows(const QStandardItem* item) {
     return n;
 }
 
-double RssMegabytes() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            double kb = 0;
-            status >> kb;
-            return kb / 1024.0;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return 0;
-}
 
 // An ASK burst of a three-byte packet as the decoder leaves it: about 900
 // smoothed samples, 880 raw ones and 90 runs.
@@ -66,24 +53,9 @@ std::shared_ptr<TriggerData> AskBurst(int64_t startUs) {
 }
 
 std::shared_ptr<MsgInfo> Packet(uint32_t type, uint32_t dir, const char* text, int64_t us, bool burst) {
-    auto e = std::make_shared<MsgInfo>();
-    e->type = type;
-    e->m_direction = dir;
-    e->str = QString::fromLatin1(text);
-    e->common.logData = text;
-    e->common.typeString = text;
-    e->common.Summary = "Value: 12, something of the packet";
-    e->eventG.eventCount = 1;
-    e->packet.PacketData = "03 0C 0F ";
-    e->packet.Status = "NoError";
-    e->packet.numbytesInPacket = 3;
+    auto e = perfsupport::PacketEvent(type, dir, text, us, "Value: 12, something of the packet");
     e->packet.controlErrorValue = float(us % 17) - 8.0f;
     e->packet.controlErrorFreq = 140000;
-    e->timing.startTime = us;
-    e->timing.endTime = us + 22000;
-    e->timing.startTimeStamp = "01:02:03.000000";
-    e->timing.endTimeStamp = "01:02:03.022000";
-    e->timing.duration = "00:00:00.022000";
     if (burst) e->m_trigger = AskBurst(us);
     return e;
 }
@@ -140,7 +112,7 @@ void RealTimeWindowTicks(benchmark::State& state) {
         window.show();
         window.EventWindow()->Form().tabWidget->setCurrentIndex(1);  // the tree in view
         QApplication::processEvents();
-        const double rssStart = RssMegabytes();
+        const double rssStart = perfsupport::RssMegabytes();
         window.Clear();
         window.StartAcquisition();
         double firstMs = 0, lastMs = 0, worstMs = 0, rssHour = 0;
@@ -162,10 +134,10 @@ void RealTimeWindowTicks(benchmark::State& state) {
             if (t < 100) firstMs += ms / 100;
             if (t >= ticks - 100) lastMs += ms / 100;
             worstMs = std::max(worstMs, ms);
-            if (t == std::min(ticks - 1, kTicksPerHour)) rssHour = RssMegabytes();
+            if (t == std::min(ticks - 1, kTicksPerHour)) rssHour = perfsupport::RssMegabytes();
         }
         window.StopAcquisition();
-        const double rssEnd = RssMegabytes();
+        const double rssEnd = perfsupport::RssMegabytes();
         state.counters["hours"] = double(ticks) / kTicksPerHour;
         state.counters["first100_ms_per_tick"] = firstMs;
         state.counters["last100_ms_per_tick"] = lastMs;

@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QSpacerItem>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -28,7 +29,7 @@ QString KhzLabel(int hz) {
 
 }  // namespace
 
-QEventInfo::QEventInfo(QWidget* parent) : QDialog(parent) {
+QEventInfo::QEventInfo(QWidget* parent) : EmbeddedDialog(parent) {
     SetupForm();
     m_error_bar->setRange(-100, 100);
     m_error_bar->setValue(0);
@@ -88,6 +89,8 @@ void QEventInfo::SetupForm() {
         auto* leftCol = new QVBoxLayout();
         field = new QLineEdit(box);
         field->setObjectName(QString::fromLatin1(fieldName));
+        // Room for the longest value it shows ("400000 HZ", "-100.0%").
+        field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("0000000 HZ")) + 16);
         field->setAutoFillBackground(true);
         auto* caption = new QLabel(box);
         caption->setObjectName(QString::fromLatin1(captionName));
@@ -154,6 +157,10 @@ void QEventInfo::SetupForm() {
     contentsGrid->addWidget(m_tabs, 0, 0);
     m_scroll->setWidget(contents);
     top->addWidget(m_scroll, 0, 0);
+    // Tall enough for its four boxes: the scroll bar is for a narrow pane,
+    // never for the last box.
+    m_scroll->setMinimumHeight(contents->sizeHint().height() + 2 * m_scroll->frameWidth() +
+                               m_scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     m_focus_widgets << this;
 }
 

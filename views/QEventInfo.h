@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "EmbeddedDialog.h"
 
 #include <cstdint>
 
@@ -14,7 +14,7 @@ class QTabWidget;
 // The "EventInfo" pane: the newest operating frequency, control error,
 // received power and packet counts, as numbers and (the first three) as bars.
 // Shows what the last setter wrote and keeps nothing else. GUI thread only.
-class QEventInfo : public QDialog {
+class QEventInfo : public EmbeddedDialog {
     Q_OBJECT
 public:
     explicit QEventInfo(QWidget* parent = nullptr);

@@ -18,6 +18,8 @@
 #include <QTabWidget>
 #include <QTreeView>
 
+#include <algorithm>
+
 namespace {
 
 // Groups made while the tree could not be expanded are remembered up to
@@ -43,12 +45,13 @@ QString RunValueText(const QStandardItemEx::RunValue& v) {
 }  // namespace
 
 QEventWindow::QEventWindow(QWidget* parent, std::shared_ptr<ViewClock> clock)
-    : QDialog(parent), m_clock(clock ? std::move(clock) : ViewClock::System()) {
+    : EmbeddedDialog(parent), m_clock(clock ? std::move(clock) : ViewClock::System()) {
     m_ui.setupUi(this);
     connect(m_ui.pushButton_logScroll, &QPushButton::clicked, this, &QEventWindow::logScroll);
     connect(m_ui.pushButton_eventScroll, &QPushButton::clicked, this, &QEventWindow::eventScroll);
     connect(m_ui.pushButton_eventExpand, &QPushButton::clicked, this, &QEventWindow::eventExpand);
     connect(m_ui.eventView, &QTreeView::clicked, this, &QEventWindow::eventClidked);
+    connect(m_ui.tabWidget, &QTabWidget::currentChanged, this, [this] { CatchUpTree(); });
     setMinimumSize(10, 10);
     m_ui.tabWidget->setCurrentIndex(0);
     m_ui.eventView->header()->hide();
@@ -130,6 +133,7 @@ void QEventWindow::ProcessEvents(const Batch& events) {
     if (!(visible && m_tree_scroll)) m_width_unknown = true;
     if (m_phase_group && visible && m_expand_all) ExpandNew();
     TrimPhaseGroup();
+    TrimTree();
     if (visible && m_tree_scroll) m_ui.eventView->scrollToBottom();
     RenameRoot();
     if (visible && m_tree_scroll) FitColumn();
@@ -168,7 +172,7 @@ void QEventWindow::AddRecord(const std::shared_ptr<MsgInfo>& record) {
     if (r.type == EventType::PowerTransferContract) {
         auto* item = new QStandardItemEx(Icon("info"), r.str, ModeErrorItem);
         item->ShareRecord(record);
-        m_root->appendRow(item);
+        AppendRow(m_root, item);
         NoteWidth(item, 1);
         FinishPhaseGroup();
         return;
@@ -204,7 +208,7 @@ QStandardItemEx* QEventWindow::OpenPhaseGroup(const MsgInfo& record) {
     const int phase = m_phases.Phase();
     auto* group = new QStandardItemEx(
         Icon("group"), QString::fromLatin1(ValidPhase(phase) ? kOpenTitles[phase] : ""), ModePhaseGroup);
-    m_root->appendRow(group);
+    AppendRow(m_root, group);
     RememberExpand(group);
     if (phase == QiPhase::Negotiation) m_phases.SetCalibrating(true);
     return group;
@@ -219,16 +223,17 @@ void QEventWindow::AttachEvent(const std::shared_ptr<MsgInfo>& record) {
             m_run_group = new QStandardItemEx(
                 Icon("group"), ping ? QStringLiteral("Digital Ping") : QStringLiteral("Control Error"),
                 ping ? ModeDigitalPingRun : ModeControlErrorRun);
-            m_phase_group->appendRow(m_run_group);
+            AppendRow(m_phase_group, m_run_group);
             RememberExpand(m_run_group);
         }
-        m_run_group->appendRow(leaf);
+        AppendRow(m_run_group, leaf);
         NoteWidth(leaf, 3);
         leaf->Accumulate(record);
         m_run_group->AddRunMember(r);
-        // Long runs keep their newest leaves only; the title counts them all.
-        if (m_run_group->rowCount() > kRunLeafCap)
-            m_run_group->removeRows(0, m_run_group->rowCount() - kRunLeafCap);
+        // In a live capture long runs keep their newest leaves only; the
+        // title counts them all. A review shows every leaf.
+        if (!m_review && m_run_group->rowCount() > kRunLeafCap)
+            RemoveRows(m_run_group, 0, m_run_group->rowCount() - kRunLeafCap);
         RenameRunGroup();
         return;
     }
@@ -237,7 +242,7 @@ void QEventWindow::AttachEvent(const std::shared_ptr<MsgInfo>& record) {
     if (r.m_direction == Direction::Rx) text = QStringLiteral("Rx ") + r.str;
     auto* leaf = new QStandardItemEx(Icon(r.type == EventType::ReceiverDeviceStatus ? "info" : "event"),
                                      text, ModeRecord);
-    m_phase_group->appendRow(leaf);
+    AppendRow(m_phase_group, leaf);
     NoteWidth(leaf, 2);
     leaf->Accumulate(record);
     m_run_group = nullptr;
@@ -269,7 +274,7 @@ void QEventWindow::RenameRoot() {
 void QEventWindow::AddErrorItem(const MsgInfo& record) {
     auto* item = new QStandardItemEx(Icon("ept"), SystemTextToQString(record.common.logData),
                                      ModeErrorItem);
-    m_root->appendRow(item);
+    AppendRow(m_root, item);
     NoteWidth(item, 1);
     MsgInfo& own = item->OwnRecord();
     own.common.eventNumber = m_counter;
@@ -289,16 +294,72 @@ void QEventWindow::AddErrorItem(const MsgInfo& record) {
 void QEventWindow::TrimPhaseGroup() {
     if (!m_phase_group) return;
     const int limit = m_row_cap / 10;
-    const int rows = m_phase_group->rowCount();
-    if (limit < 1 || rows <= limit) return;
-    // Everything above the cap goes in one removal, so a fast capture cannot
-    // outgrow the trim; the first row always stays.
-    const int excess = rows - limit;
-    if (m_run_group && m_run_group->parent() == m_phase_group) {
-        const int at = m_run_group->row();
-        if (at >= 1 && at < 1 + excess) m_run_group = nullptr;
+    if (limit < 1) return;
+    auto forgetRunGroupIn = [this](int first, int count) {
+        if (m_run_group && m_run_group->parent() == m_phase_group) {
+            const int at = m_run_group->row();
+            if (at >= first && at < first + count) m_run_group = nullptr;
+        }
+    };
+    if (m_review) {
+        // A review trims as the batch step always has: at most ten rows a
+        // batch, the second row each time.
+        for (int i = 0; i < 10 && m_phase_group->rowCount() > limit; ++i) {
+            forgetRunGroupIn(1, 1);
+            RemoveRows(m_phase_group, 1, 1);
+        }
+        return;
     }
-    m_phase_group->removeRows(1, excess);
+    const int rows = m_phase_group->rowCount();
+    if (rows <= limit) return;
+    // Live, everything above the cap goes in one removal, so a fast capture
+    // cannot outgrow the trim; the first row always stays.
+    const int excess = rows - limit;
+    forgetRunGroupIn(1, excess);
+    RemoveRows(m_phase_group, 1, excess);
+}
+
+void QEventWindow::TrimTree() {
+    // A live capture keeps at most the row cap of rows in the whole tree, as
+    // the log keeps at most that many lines: the oldest finished phase groups
+    // go first, with the time-out and contract rows between them. The start
+    // row and the open phase group (with its run group) stay; everything
+    // stays in the event file and the event log.
+    if (m_review || m_row_cap < 1 || m_tree_rows <= m_row_cap || !m_root) return;
+    int excess = m_tree_rows - m_row_cap;
+    std::vector<int> doomed;
+    for (int i = 0; i < m_root->rowCount() && excess > 0; ++i) {
+        auto* item = static_cast<QStandardItemEx*>(m_root->child(i));
+        if (!item || item == m_phase_group || item->Mode() == ModeStart) continue;
+        doomed.push_back(i);
+        excess -= 1 + Descendants(item);
+    }
+    // From the bottom up, so the rows above keep their places; neighbours go
+    // in one removal.
+    for (size_t k = doomed.size(); k > 0;) {
+        size_t first = k - 1;
+        while (first > 0 && doomed[first - 1] == doomed[first] - 1) --first;
+        RemoveRows(m_root, doomed[first], int(k - first));
+        k = first;
+    }
+}
+
+int QEventWindow::Descendants(const QStandardItem* item) {
+    int n = 0;
+    for (int i = 0; i < item->rowCount(); ++i)
+        if (const QStandardItem* c = item->child(i)) n += 1 + Descendants(c);
+    return n;
+}
+
+void QEventWindow::AppendRow(QStandardItem* parent, QStandardItem* item) {
+    parent->appendRow(item);
+    ++m_tree_rows;
+}
+
+void QEventWindow::RemoveRows(QStandardItem* parent, int first, int count) {
+    for (int i = first; i < first + count && i < parent->rowCount(); ++i)
+        if (const QStandardItem* c = parent->child(i)) m_tree_rows -= 1 + Descendants(c);
+    parent->removeRows(first, count);
 }
 
 void QEventWindow::RememberExpand(QStandardItemEx* group) {
@@ -329,12 +390,23 @@ void QEventWindow::NoteWidth(const QStandardItem* item, int depth) {
     m_batch_width = std::max(m_batch_width, ItemWidth(item, depth));
 }
 
+int QEventWindow::WidestOpenRow(const QStandardItem* item, int depth) const {
+    int widest = ItemWidth(item, depth);
+    if (!m_ui.eventView->isExpanded(item->index())) return widest;
+    for (int i = 0; i < item->rowCount(); ++i)
+        if (const QStandardItem* c = item->child(i)) widest = std::max(widest, WidestOpenRow(c, depth + 1));
+    return widest;
+}
+
 void QEventWindow::FitColumn() {
     QTreeView* view = m_ui.eventView;
     if (m_width_unknown) {
-        // Rows came in while the tree was out of sight: measure it once.
+        // Rows came in while the tree was out of sight: measure every open
+        // row once (the toolkit's own measure takes only those in view).
         view->resizeColumnToContents(0);
         m_column_width = view->columnWidth(0);
+        if (m_root) m_column_width = std::max(m_column_width, WidestOpenRow(m_root, 0));
+        view->setColumnWidth(0, m_column_width);
         m_width_unknown = false;
         m_batch_width = 0;
         return;
@@ -350,6 +422,20 @@ void QEventWindow::FitColumn() {
         m_column_width = width;
         view->setColumnWidth(0, width);
     }
+}
+
+void QEventWindow::CatchUpTree() {
+    // Batches that came while the tree was out of sight left it unexpanded
+    // and its column unmeasured: done when it comes into view, not only at
+    // the next batch (none comes after a stop or a review).
+    if (!TreeVisible() || !m_tree_scroll) return;
+    if (m_phase_group && m_expand_all) ExpandNew();
+    if (m_width_unknown) FitColumn();
+}
+
+void QEventWindow::showEvent(QShowEvent* event) {
+    EmbeddedDialog::showEvent(event);
+    CatchUpTree();
 }
 
 void QEventWindow::ExpandNew() {
@@ -376,9 +462,13 @@ void QEventWindow::Clear() {
     m_root = nullptr;
     m_to_expand.clear();
     m_model->removeRows(0, m_model->rowCount());
+    m_tree_rows = 0;
     NewRoot();
+    // The next fit measures the new tree whole: its start row comes before
+    // any batch.
     m_column_width = 0;
     m_batch_width = 0;
+    m_width_unknown = true;
     m_log_lines.clear();
     m_pending_log.clear();
     m_ui.plainTextEdit->clear();

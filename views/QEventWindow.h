@@ -6,7 +6,7 @@
 #include "QiPhaseTracker.h"
 #include "StandardItemMode.h"
 
-#include <QDialog>
+#include "EmbeddedDialog.h"
 #include <QHash>
 #include <QIcon>
 #include <QModelIndex>
@@ -30,7 +30,7 @@ class ViewClock;
 // them to the acquisition's event file and event log. Everything it is handed
 // is recorded whether or not the pane is visible; visibility only decides
 // whether the tree is expanded and scrolled. GUI thread only.
-class QEventWindow : public QDialog {
+class QEventWindow : public EmbeddedDialog {
     Q_OBJECT
 public:
     using Batch = std::vector<std::shared_ptr<MsgInfo>>;
@@ -47,6 +47,13 @@ public:
     void ProcessEvents(const Batch& events);
     // Empties the tree and the log pane; counter, files and row cap stay.
     void Clear();
+    // A review (a saved file replayed) shows every record it is handed, as
+    // the batch step always has; a live capture trims all at once and keeps
+    // the whole tree within the row cap, so memory stays flat over hours.
+    void SetReview(bool review) { m_review = review; }
+    bool IsReview() const { return m_review; }
+    // Rows under the root, at any depth.
+    int TreeRows() const { return m_tree_rows; }
     // Bold tab text while the window, its tabs, the tree or the log has the focus.
     bool UpdateTabFont();
 
@@ -83,7 +90,11 @@ public slots:
     void slot_textmenu(const QPoint& point);
     void slot_openDir(bool checked);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void CatchUpTree();
     void AddRecord(const std::shared_ptr<MsgInfo>& record);
     QStandardItemEx* OpenPhaseGroup(const MsgInfo& record);
     void FinishPhaseGroup();
@@ -93,6 +104,12 @@ private:
     void RenameRoot();
     void AddErrorItem(const MsgInfo& record);
     void TrimPhaseGroup();
+    void TrimTree();
+    // Every row of the tree goes in and out through these two, which keep
+    // the row count.
+    void AppendRow(QStandardItem* parent, QStandardItem* item);
+    void RemoveRows(QStandardItem* parent, int first, int count);
+    static int Descendants(const QStandardItem* item);
     void NewRoot();
     void FillMarkItem(QStandardItemEx* item, const QString& itemText, const char* typeString,
                       const char* summary, const std::string& time);
@@ -101,7 +118,9 @@ private:
     void ExpandNew();
     int ItemWidth(const QStandardItem* item, int depth) const;
     void NoteWidth(const QStandardItem* item, int depth);
+    int WidestOpenRow(const QStandardItem* item, int depth) const;
     void FitColumn();
+    void FitMarkRow();
     QIcon Icon(const char* name) const;
     QString FileStamp() const;
 
@@ -124,6 +143,8 @@ private:
     CaptureFiles m_files;
     int m_counter = 1;
     int m_row_cap = 0;
+    int m_tree_rows = 0;
+    bool m_review = false;
     QAction* m_open_dir = nullptr;
     // Groups made since the tree was last expanded.
     std::vector<QPersistentModelIndex> m_to_expand;

@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTreeView>
 #include <QUrl>
 
 // The event window's start and stop items, its capture files and its log.
@@ -39,7 +40,8 @@ void QEventWindow::StartAcquisition(const QString&) {
     m_start_time = m_clock->TimeOfDay();
     const QString text = QStringLiteral("Start Acquisition: Acquisition started at ") + tq;
     auto* item = new QStandardItemEx(Icon("start"), text, ModeStart);
-    m_root->appendRow(item);
+    AppendRow(m_root, item);
+    NoteWidth(item, 1);
     m_root_name = QStringLiteral("Vuvaziv @ ") + tq;
     m_root->setText(m_root_name);
     m_root->OwnRecord().device = ViewSettings::DeviceTexts();
@@ -54,13 +56,15 @@ void QEventWindow::StartAcquisition(const QString&) {
     m_row_cap = ViewSettings::WindowTimeMinutes() * 500;
     m_ui.plainTextEdit->setMaximumBlockCount(m_row_cap);
     RefreshLogText();
+    FitMarkRow();
 }
 
 void QEventWindow::StopAcquisition(const QString&) {
     const std::string t = CUtil::TimeString(m_clock->Now());
     const QString text = QStringLiteral("Stop Acquisition: Acquisition stoped at ") + QString::fromStdString(t);
     auto* item = new QStandardItemEx(Icon("stop"), text, ModeStop);
-    m_root->appendRow(item);
+    AppendRow(m_root, item);
+    NoteWidth(item, 1);
     FillMarkItem(item, text, "Stop Acquisition", "Acquisition stoped at", t);
     AppendLogLine(m_counter, text, Direction::None);
     item->OwnRecord().SetEventNumber(m_counter);
@@ -68,7 +72,20 @@ void QEventWindow::StopAcquisition(const QString&) {
     FinishPhaseGroup();
     RenameRoot();
     RefreshLogText();
+    FitMarkRow();
     m_files.Close();
+}
+
+void QEventWindow::FitMarkRow() {
+    // A start or stop row may come with no batch after it (a stop, a review
+    // of an empty file): the column takes it in at once. The root is open
+    // whenever the tree shows anything, so its rows are measured with it.
+    if (TreeVisible() && m_tree_scroll) {
+        if (m_root) m_ui.eventView->expand(m_root->index());
+        FitColumn();
+    } else {
+        m_width_unknown = true;
+    }
 }
 
 void QEventWindow::OpenCaptureFiles() {
@@ -78,10 +95,11 @@ void QEventWindow::OpenCaptureFiles() {
     const QString message = errors.join(QLatin1Char('\n'));
     for (const QString& e : errors) LogFile::Instance()->Write(e.toStdString());
     emit CaptureFileFailed(message);
-    // Shown once per start, without blocking the capture.
-    auto* box = new QMessageBox(QMessageBox::Warning, tr("Warning"), message, QMessageBox::Ok, this);
+    // Shown once per start like the program's other warnings (title, the
+    // Yes button, modal), but without waiting for it: the capture goes on.
+    auto* box = new QMessageBox(QMessageBox::Warning, tr("Waring"), message, QMessageBox::Yes, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setModal(false);
+    box->setWindowModality(Qt::ApplicationModal);
     box->show();
 }
 

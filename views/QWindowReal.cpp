@@ -9,8 +9,12 @@
 #include <QCoreApplication>
 #include <QAction>
 #include <QGridLayout>
+#include <QScopedValueRollback>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,7 +30,7 @@ QVector<double> ToVector(const std::deque<double>& d) {
 
 }  // namespace
 
-QWindowReal::QWindowReal(QWidget* parent, std::shared_ptr<ViewClock> clock) : QDialog(parent) {
+QWindowReal::QWindowReal(QWidget* parent, std::shared_ptr<ViewClock> clock) : EmbeddedDialog(parent) {
     if (objectName().isEmpty()) setObjectName(QStringLiteral("QWindowReal"));
     resize(400, 300);
     setFocusPolicy(Qt::NoFocus);
@@ -73,10 +77,30 @@ QWindowReal::QWindowReal(QWidget* parent, std::shared_ptr<ViewClock> clock) : QD
 
     connect(m_event_window, &QEventWindow::EventWindowSelect_Signal, this,
             &QWindowReal::EventWindowSelected);
+    // The event pane takes two fifths of the width, the charts and the
+    // panels three tenths each, also as the window grows.
+    m_top->setStretchFactor(0, 4);
+    m_top->setStretchFactor(1, 3);
+    m_top->setStretchFactor(2, 3);
     m_shown.fill(true);
     ApplyPaneVisibility();
     installEventFilter(this);
     setAutoFillBackground(true);
+}
+
+void QWindowReal::showEvent(QShowEvent* event) {
+    EmbeddedDialog::showEvent(event);
+    if (m_arranged || width() < 100) return;
+    m_arranged = true;
+    // First sizes of the sections: what the panes' own hints would give
+    // leaves the charts too narrow for their titles and labels.
+    const int w = m_top->width();
+    m_top->setSizes({w * 4 / 10, w * 3 / 10, w * 3 / 10});
+    // The information panel as tall as its boxes, the property tree (which
+    // scrolls) the rest.
+    const int h = m_panel_splitter->height();
+    const int info = m_info->minimumSizeHint().height();
+    m_panel_splitter->setSizes({std::max(0, h - info), info});
 }
 
 QWindowReal::~QWindowReal() {
@@ -179,6 +203,10 @@ void QWindowReal::StopAcquisition() {
     m_event_window->StopAcquisition();
 }
 
+void QWindowReal::SetReview(bool review) {
+    m_event_window->SetReview(review);
+}
+
 bool QWindowReal::HandleViewAction(QAction* action) {
     if (!action) return false;
     const QString text = action->iconText();
@@ -193,7 +221,7 @@ bool QWindowReal::HandleViewAction(QAction* action) {
 }
 
 void QWindowReal::ApplyPaneVisibility() {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    const QScopedValueRollback<bool> applying(m_applying_visibility, true);
     for (Pane p : {EventsPane, FrequencyPane, PercentagePane, PropertyPane, InfoPane, ChargedPane, PowerPane})
         PaneWidget(p)->setVisible(PaneShown(p));
 }
@@ -221,10 +249,9 @@ QList<QPixmap> QWindowReal::GrabPanes() {
 }
 
 bool QWindowReal::eventFilter(QObject* watched, QEvent* event) {
-    // Showing and hiding panes sends events here while the lock is held:
-    // only try it, and skip the font refresh when it is taken.
-    std::unique_lock<std::mutex> lock(m_mutex, std::try_to_lock);
-    if (lock.owns_lock()) {
+    // Showing and hiding panes sends events here from within
+    // ApplyPaneVisibility: the font refresh waits for the next event.
+    if (!m_applying_visibility) {
         if (PaneShown(EventsPane)) m_event_window->UpdateTabFont();
         if (PaneShown(InfoPane)) m_info->UpdateTabFont();
         if (PaneShown(PropertyPane)) m_properties->HasFocus();
@@ -233,7 +260,7 @@ bool QWindowReal::eventFilter(QObject* watched, QEvent* event) {
         if (PaneShown(ChargedPane)) m_charged->HasFocus();
         if (PaneShown(PowerPane)) m_power->HasFocus();
     }
-    return QDialog::eventFilter(watched, event);
+    return EmbeddedDialog::eventFilter(watched, event);
 }
 
 void QWindowReal::EventWindowSelected(const MsgInfo& record, StandardItemMode mode) {

@@ -3,14 +3,13 @@
 #include "CRealTimeSample.h"
 #include "StandardItemMode.h"
 
-#include <QDialog>
+#include "EmbeddedDialog.h"
 #include <QList>
 #include <QPixmap>
 
 #include <array>
 #include <deque>
 #include <memory>
-#include <mutex>
 
 class MsgInfo;
 class Properties;
@@ -27,7 +26,7 @@ class ViewClock;
 // the main window's display tick. Every event handed over is recorded (tree,
 // event file, event log) whatever the panes show; hiding a pane only stops
 // its drawing. Keeps 20 s of statistics for the charts. GUI thread only.
-class QWindowReal : public QDialog {
+class QWindowReal : public EmbeddedDialog {
     Q_OBJECT
 public:
     // The panes, in the order of the actions' icon texts that toggle them.
@@ -51,6 +50,9 @@ public:
     // and stop items are added, whether the event pane is shown or not.
     void StartAcquisition();
     void StopAcquisition();
+    // While set, what is handed over is a saved file under review, shown
+    // whole; otherwise a live capture, held within the row cap.
+    void SetReview(bool review);
     // True when the action's icon text named a pane, which is then toggled.
     bool HandleViewAction(QAction* action);
     void ApplyPaneVisibility();
@@ -77,6 +79,9 @@ public:
 public slots:
     void EventWindowSelected(const MsgInfo& record, StandardItemMode mode);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QVBoxLayout* m_vertical = nullptr;
     QEventInfo* m_info = nullptr;
@@ -102,6 +107,10 @@ private:
     QSplitter* m_chart_splitter = nullptr;
     QSplitter* m_panel_splitter = nullptr;
     std::array<bool, PaneCount> m_shown{};
-    // Serialises applying the pane flags against the focus-font refresh.
-    std::mutex m_mutex;
+    // True while ApplyPaneVisibility shows and hides panes: the events that
+    // sends arrive here on the same thread, and the focus-font refresh must
+    // not run in the middle of it.
+    bool m_applying_visibility = false;
+    // The splitters got their first sizes (at the first showing).
+    bool m_arranged = false;
 };

@@ -3,10 +3,12 @@
 #include "ViewSettings.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
+#include <QGraphicsLayout>
 #include <QtCharts/QSplineSeries>
 #include <QtCharts/QValueAxis>
 
@@ -44,6 +46,14 @@ const KindRow kKinds[] = {
     {"PowerReceived (W)", "PowerReceived (W)", nullptr, nullptr, 0, 30, true, false, 0, 0},
 };
 
+// Room a chart needs around its plot: margins, axis lines and spacing.
+constexpr int kChartFrame = 60;
+
+// About what the axis draws for a bound: one decimal.
+QString AxisLabel(double v) {
+    return QString::number(v, 'f', 1);
+}
+
 // OpenGL drawing needs a real display; headless platforms draw in software.
 bool CanUseOpenGL() {
     const QString p = QGuiApplication::platformName();
@@ -59,6 +69,7 @@ QwtChart::QwtChart(int kind, int maxPoints, QWidget* parent)
     setWindowTitle(QCoreApplication::translate("QwtChart", "Form"));
     auto* grid = new QGridLayout(this);
     grid->setObjectName(QStringLiteral("gridLayout"));
+    grid->setContentsMargins(2, 2, 2, 2);
     m_view = new QChartView(this);
     m_view->setObjectName(QStringLiteral("chartView"));
     grid->addWidget(m_view, 0, 0, 1, 1);
@@ -95,6 +106,11 @@ void QwtChart::SetupKind(int kind) {
     if (own != m_chart) delete own;
     m_view->setRenderHint(QPainter::Antialiasing, true);
     m_view->setRubberBand(QChartView::NoRubberBand);
+    // Thin margins: in a small pane the room goes to the plot and its labels,
+    // which the chart would otherwise cut short.
+    m_chart->layout()->setContentsMargins(0, 0, 0, 0);
+    m_chart->setMargins(QMargins(4, 2, 8, 2));
+    m_chart->setBackgroundRoundness(0);
 
     if (kind >= 0 && kind < int(std::size(kKinds))) {
         KindRow row = kKinds[kind];
@@ -117,6 +133,59 @@ void QwtChart::SetupKind(int kind) {
         if (row.x_fixed) AxisX()->setRange(row.x_min, row.x_max);
     }
     m_chart->setAnimationOptions(QChart::NoAnimation);
+    FitMinimumSize();
+    FitTickCounts();
+}
+
+void QwtChart::FitMinimumSize() {
+    // The title whole, and beside the y labels room for three x labels.
+    const QFontMetrics title(m_chart->titleFont());
+    const QValueAxis* x = AxisX();
+    const QValueAxis* y = AxisY();
+    const QFontMetrics labels(x ? x->labelsFont() : font());
+    const int titleWidth = m_chart->title().isEmpty() ? 0 : title.horizontalAdvance(m_chart->title());
+    const int labelWidth = x ? std::max(labels.horizontalAdvance(AxisLabel(x->min())),
+                                        labels.horizontalAdvance(AxisLabel(x->max())))
+                             : 0;
+    const int yLabelWidth = y ? std::max(labels.horizontalAdvance(AxisLabel(y->min())),
+                                         labels.horizontalAdvance(AxisLabel(y->max())))
+                              : 0;
+    const int width = std::max(titleWidth + kChartFrame, yLabelWidth + 3 * (labelWidth + labels.averageCharWidth() * 2) +
+                                                             kChartFrame);
+    // The title, the x labels and two y labels apart.
+    const int height = (m_chart->title().isEmpty() ? 0 : title.height() * 2) + labels.height() * 4 + kChartFrame / 4;
+    setMinimumSize(width, height);
+}
+
+void QwtChart::FitTickCounts() {
+    QValueAxis* x = AxisX();
+    QValueAxis* y = AxisY();
+    if (!x || !y || !m_view) return;
+    const QFontMetrics labels(x->labelsFont());
+    const QFontMetrics title(m_chart->titleFont());
+    const int xLabel = std::max(labels.horizontalAdvance(AxisLabel(x->min())),
+                                labels.horizontalAdvance(AxisLabel(x->max()))) +
+                       labels.averageCharWidth() * 2;
+    const int yLabel = std::max(labels.horizontalAdvance(AxisLabel(y->min())),
+                                labels.horizontalAdvance(AxisLabel(y->max())));
+    const int titleHeight = m_chart->title().isEmpty() ? 0 : title.height() * 2;
+    const int plotWidth = m_view->width() - yLabel - kChartFrame;
+    const int plotHeight = m_view->height() - titleHeight - labels.height() * 2 - kChartFrame;
+    // 5 labels when there is room, else 3 (ends and middle), else the ends.
+    auto fit = [](int room, int perLabel) {
+        for (int n : {5, 3})
+            if (n * perLabel <= room) return n;
+        return 2;
+    };
+    const int xTicks = fit(plotWidth, xLabel);
+    const int yTicks = fit(plotHeight, labels.height() * 2);
+    if (x->tickCount() != xTicks) x->setTickCount(xTicks);
+    if (y->tickCount() != yTicks) y->setTickCount(yTicks);
+}
+
+void QwtChart::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FitTickCounts();
 }
 
 QValueAxis* QwtChart::AxisX() const {
@@ -218,13 +287,19 @@ void QwtChart::AppendPoints(const QList<QPointF>& points) {
 }
 
 void QwtChart::SetXRange(int min, int max) {
-    if (QValueAxis* x = m_chart ? AxisX() : nullptr) x->setRange(min, max);
+    QValueAxis* x = m_chart ? AxisX() : nullptr;
+    if (!x || (x->min() == min && x->max() == max)) return;
+    x->setRange(min, max);
+    FitTickCounts();
 }
 
 void QwtChart::ApplyYRange(int min, int max) {
     m_y_min = min;
     m_y_max = max;
-    if (QValueAxis* y = AxisY()) y->setRange(min, max);
+    QValueAxis* y = AxisY();
+    if (!y || (y->min() == min && y->max() == max)) return;
+    y->setRange(min, max);
+    FitTickCounts();
 }
 
 void QwtChart::SetYRange(int min, int max) {
@@ -247,4 +322,10 @@ void QwtChart::Clear() {
 
 bool QwtChart::HasFocus() const {
     return m_view->hasFocus();
+}
+
+void QwtChart::SetPrinting(bool printing) {
+    const bool gl = !printing && CanUseOpenGL();
+    for (QSplineSeries* s : {m_series1, m_series2})
+        if (s && s->useOpenGL() != gl) s->setUseOpenGL(gl);
 }

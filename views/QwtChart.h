@@ -68,6 +68,10 @@ public:
     // Empties both series, shown or not; the axes stay.
     void Clear();
     bool HasFocus() const;
+    // Series drawn through OpenGL reach only the screen: for printing they
+    // draw as vector paths (true), then through OpenGL again where the
+    // platform offers it (false).
+    void SetPrinting(bool printing);
 
     int Kind() const { return m_kind; }
     int MaxPoints() const { return m_max_points; }
@@ -79,8 +83,15 @@ public:
     QtCharts::QValueAxis* AxisX() const;
     QtCharts::QValueAxis* AxisY() const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void SetupKind(int kind);
+    // Fewer labels where the pane is small, so that none is cut or dropped,
+    // and a minimum size that keeps the title whole.
+    void FitTickCounts();
+    void FitMinimumSize();
     bool CanDraw(int n) const;
     void ReplaceByIndex(QtCharts::QSplineSeries* s, const QVector<double>& xs,
                         const QVector<double>& ys);

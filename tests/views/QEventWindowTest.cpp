@@ -10,12 +10,15 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeView>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using viewtest::ControlError;
 using viewtest::Event;
@@ -176,6 +179,82 @@ TEST_F(EventWindowFixture, TrimKeepsFirstRowAndNeverLosesTheOpenRun) {
               "Control Error: 1.0% 1HZ to 2.0% 1HZ (2 events)");
 }
 
+TEST_F(EventWindowFixture, AReviewShowsEveryRowAndTrimsTenABatchAsTheBatchStepAlwaysHas) {
+    std::vector<std::shared_ptr<MsgInfo>> batch;
+    for (int i = 0; i < 2000; ++i) batch.push_back(Event(0x04, 2, QString("RP %1").arg(i)));
+    for (int i = 0; i < 60; ++i) batch.push_back(ControlError(float(i), 1));
+    struct Case {
+        bool review;
+        int groupRows;  // after the one batch
+        int runLeaves;
+    };
+    // A live capture trims all at once to the tenth of the row cap and keeps
+    // the newest run leaves; a review takes at most ten rows and keeps all.
+    const Case cases[] = {{true, 2000 + 1 - 10, 60}, {false, 750, QEventWindow::kRunLeafCap}};
+    for (const Case& c : cases) {
+        window->Clear();
+        window->SetReview(c.review);
+        window->StartAcquisition();
+        window->ProcessEvents(batch);
+        window->StopAcquisition();
+        auto* phase = RootChild(1);
+        EXPECT_EQ(phase->text(), "Power Transfer Phase (2060 events)") << c.review;
+        EXPECT_EQ(phase->rowCount(), c.groupRows) << c.review;
+        EXPECT_EQ(phase->child(0)->text(), "Rx RP 0") << c.review;
+        QStandardItem* run = phase->child(phase->rowCount() - 1);
+        EXPECT_EQ(run->rowCount(), c.runLeaves) << c.review;
+        EXPECT_EQ(window->TreeRows(), 1 + 1 + phase->rowCount() + run->rowCount() + 1) << c.review;
+    }
+}
+
+TEST_F(EventWindowFixture, LiveTreeStaysWithinTheRowCapDroppingTheOldestFinishedGroups) {
+    window->StartAcquisition();
+    ASSERT_EQ(window->RowCap(), 7500);
+    // One session: a ping group, an identification group, a transfer group
+    // of 200 rows, the time-out row: 206 rows.
+    auto session = [](int n) {
+        std::vector<std::shared_ptr<MsgInfo>> b{Event(0x01, 2, QString("SS %1").arg(n)),
+                                                Event(0x51, 2, "CFG")};
+        for (int i = 0; i < 200; ++i) b.push_back(Event(0x04, 2, "RP"));
+        b.push_back(Event(256, 0, "Violation: CEP Timeout"));
+        return b;
+    };
+    for (int n = 0; n < 60; ++n) {
+        window->ProcessEvents(session(n));
+        ASSERT_LE(window->TreeRows(), window->RowCap()) << n;
+    }
+    // A last, open transfer group is never cut from above.
+    std::vector<std::shared_ptr<MsgInfo>> open{Event(0x01, 2, "SS last"), Event(0x51, 2, "CFG")};
+    for (int i = 0; i < 700; ++i) open.push_back(Event(0x04, 2, "RP"));
+    window->ProcessEvents(open);
+    EXPECT_LE(window->TreeRows(), window->RowCap());
+    EXPECT_GT(window->TreeRows(), window->RowCap() - 210);  // whole rows go, no more than needed
+
+    // The start row stays on top; the oldest sessions went, the newest stayed.
+    EXPECT_EQ(RootChild(0)->Mode(), ModeStart);
+    QStringList firstLeaves;
+    for (int i = 0; i < Root()->rowCount(); ++i)
+        if (QStandardItem* leaf = Root()->child(i)->child(0)) firstLeaves << leaf->text();
+    EXPECT_FALSE(firstLeaves.contains("Rx SS 0"));
+    EXPECT_TRUE(firstLeaves.contains("Rx SS 59"));
+    const int last = Root()->rowCount() - 1;
+    EXPECT_EQ(RootChild(last)->rowCount(), 700);
+    EXPECT_EQ(RootChild(last - 2)->child(0)->text(), "Rx SS last");
+    // The counts still take every event, and the row count is the tree's.
+    EXPECT_EQ(Root()->Record().eventG.eventCount, 60 * 202 + 702);  // time-outs count apart
+    int rows = 0;
+    std::function<void(QStandardItem*)> count = [&](QStandardItem* i) {
+        for (int r = 0; r < i->rowCount(); ++r) {
+            ++rows;
+            count(i->child(r));
+        }
+    };
+    count(Root());
+    EXPECT_EQ(window->TreeRows(), rows);
+    // The log keeps its own cap of lines.
+    EXPECT_LE(int(window->LogLines().size()), window->RowCap());
+}
+
 TEST_F(EventWindowFixture, RowCapFollowsClampedWindowTime) {
     const std::pair<int, int> cases[] = {{15, 7500}, {0, 7500}, {-3, 7500}, {60, 30000}, {1000, 30000}};
     for (const auto& c : cases) {
@@ -275,7 +354,13 @@ TEST_F(EventWindowFixture, UnopenableFileIsReportedOnceAndCaptureGoesOn) {
     bool shown = false;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* box = qobject_cast<QMessageBox*>(w)) {
-            shown = shown || box->text() == message;
+            if (box->text() == message) {
+                shown = true;
+                // The program's box convention: title, the Yes button alone, modal.
+                EXPECT_EQ(box->windowTitle(), "Waring");
+                EXPECT_EQ(box->standardButtons(), QMessageBox::Yes);
+                EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+            }
             box->close();
         }
     EXPECT_TRUE(shown);
@@ -346,6 +431,30 @@ TEST_F(EventWindowFixture, VisibleTreeExpandsNewGroupsAndWidensToNewRows) {
     EXPECT_FALSE(view->isExpanded(phase->index()));
     window->ProcessEvents({Event(0x71, 2, "ID")});
     EXPECT_FALSE(view->isExpanded(RootChild(Root()->rowCount() - 1)->index()));
+}
+
+TEST_F(EventWindowFixture, StartAndStopRowsWidenTheColumnAfterAClearOrAReconnect) {
+    window->show();
+    window->Form().tabWidget->setCurrentIndex(1);
+    QTreeView* view = window->Form().eventView;
+    // A row under the root: two indentations, its icon and its text.
+    auto fits = [&](QStandardItem* row) {
+        const int icon = row->icon().pixmap(16).isNull() ? 0 : view->style()->pixelMetric(QStyle::PM_SmallIconSize);
+        return view->columnWidth(0) >= 2 * view->indentation() + icon +
+                                           view->fontMetrics().horizontalAdvance(row->text());
+    };
+    // Each way a start row comes: the first start, a start after a batch
+    // (a reconnect), a start after the Clear action, a review with no events.
+    for (int round = 0; round < 3; ++round) {
+        if (round == 1) window->ProcessEvents({Event(0x01, 2, "SS")});
+        if (round == 2) window->Clear();
+        window->StartAcquisition();
+        QStandardItem* start = Root()->child(Root()->rowCount() - 1);
+        EXPECT_TRUE(fits(start)) << round << " " << start->text().toStdString();
+        window->StopAcquisition();
+        QStandardItem* stop = Root()->child(Root()->rowCount() - 1);
+        EXPECT_TRUE(fits(stop)) << round << " " << stop->text().toStdString();
+    }
 }
 
 TEST_F(EventWindowFixture, OpenSavedDirWithoutConnectionTellsTheUser) {

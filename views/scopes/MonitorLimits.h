@@ -1,8 +1,19 @@
 #pragma once
 
+#include "ThinnedHistory.h"
+
+#include <climits>
+
 // Points a monitor chart keeps before it thins its history: about four
 // minutes at one point a second, after that the whole run at a coarser
 // spacing (129 to 256 points). A spline redraw of a shown monitor costs about
 // the same after eight hours as after four minutes; the measurement files
 // keep every line.
 constexpr int kMonitorChartPoints = 256;
+
+// The end of a monitor's x axis: the run so far, in whole seconds, and one
+// more. Points sit at their own second since the run started, thinned or not.
+inline int MonitorXEnd(const ThinnedHistory& history) {
+    const double last = history.Size() > 0 ? history.Times().back() : 0.0;
+    return last < INT_MAX - 1 ? static_cast<int>(last) + 1 : INT_MAX;
+}

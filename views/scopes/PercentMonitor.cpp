@@ -52,8 +52,8 @@ void PercentMonitor::UpdatePower(int64_t elapsedMs, int64_t maxPowerW, double po
     }
     m_history.Append(static_cast<double>(elapsedMs / 1000), {powerW});
     if (m_chart->isVisible()) {
-        m_chart->SetSeriesByIndex(m_history.Times(), m_history.Values(0));
-        m_chart->SetXRange(0, m_history.Size() + 1);
+        m_chart->SetSeriesXY(m_history.Times(), m_history.Values(0));
+        m_chart->SetXRange(0, MonitorXEnd(m_history));
     }
 }
 

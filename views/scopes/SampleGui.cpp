@@ -17,6 +17,9 @@
 #include <QVBoxLayout>
 #include <QVector>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr int kScopePoints = 500;
@@ -129,7 +132,21 @@ void SampleGui::PlotEventSamples(std::shared_ptr<TriggerData> trigger) {
             ys.append(static_cast<double>(samples[i]));
         }
     }
-    if (!xs.isEmpty()) m_chart->SetSeriesByIndex(xs, ys);
+    if (xs.isEmpty()) return;
+    m_chart->SetSeriesByIndex(xs, ys);
+    if (m_kind == ChartKind::FskPeriods) FitBurstRange(ys);
+}
+
+void SampleGui::FitBurstRange(const QVector<double>& ys) {
+    // The carrier moves between bursts: a burst drawn on the live carrier's
+    // range would mostly lie outside it. The range fits what is drawn, with
+    // a tenth of its height (at least 10) above and below.
+    const auto [lo, hi] = std::minmax_element(ys.begin(), ys.end());
+    const int low = static_cast<int>(std::floor(*lo));
+    const int high = static_cast<int>(std::ceil(*hi));
+    const int margin = std::max(10, (high - low) / 10);
+    m_chart->SetYRange(low - margin, high + margin);
+    m_range_from_burst = true;
 }
 
 void SampleGui::AppendSamples(const std::vector<uint16_t>& samples) {
@@ -149,7 +166,17 @@ void SampleGui::AppendSamples(const std::vector<uint16_t>& samples) {
 }
 
 void SampleGui::SetYRange(int min, int max) {
-    if (m_chart) m_chart->SetYRangeIfMoved(min, max);
+    if (!m_chart) return;
+    // Triggered, the FSK scope's range belongs to the burst it shows.
+    if (m_kind == ChartKind::FskPeriods && !m_free_running) return;
+    if (m_range_from_burst) {
+        // Back to free-running: the carrier's range at once, not only once
+        // it has moved away from the last burst's.
+        m_range_from_burst = false;
+        m_chart->SetYRange(min, max);
+        return;
+    }
+    m_chart->SetYRangeIfMoved(min, max);
 }
 
 void SampleGui::SetDacValue(int value) {

@@ -3,6 +3,7 @@
 #include "SampleGuiForm.h"
 
 #include <QMainWindow>
+#include <QVector>
 
 #include <atomic>
 #include <cstdint>
@@ -38,7 +39,9 @@ public:
     void PlotEventSamples(std::shared_ptr<TriggerData> trigger);
     // Appends display samples to the scrolling plot (last 500 kept).
     void AppendSamples(const std::vector<uint16_t>& samples);
-    // Forwards to the chart's SetYRangeIfMoved.
+    // The live carrier's range, forwarded to the chart's SetYRangeIfMoved
+    // while free-running; a triggered FSK scope ignores it and fits the
+    // range to the burst it draws instead.
     void SetYRange(int min, int max);
     bool IsFreeRunning() const { return m_free_running; }
 
@@ -68,12 +71,15 @@ public slots:
 private:
     void ApplySliderValue(int value);
     void UpdateDacEnables();
+    void FitBurstRange(const QVector<double>& ys);
 
     SampleGuiForm ui;
     QwtChart* m_chart = nullptr;
     int m_kind;
     bool m_paused = false;
     bool m_free_running = true;
+    // The y range was last fitted to a drawn burst.
+    bool m_range_from_burst = false;
     // Mirrors "Manual Acting" unchecked, for the packet loops.
     std::atomic<bool> m_auto_dac{true};
     // Held only while samples are turned into points.

@@ -2,6 +2,7 @@
 
 #include "LogFile.h"
 #include "QWindowReal.h"
+#include "QwtChart.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -31,6 +32,14 @@ double InkShare(const QImage& page) {
     return double(ink) / (double(rgb.width()) * rgb.height());
 }
 
+// Prints the view onto one page of a high-resolution PDF printer.
+bool PrintToPdf(QWidget* view, const QString& pdf) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return PrintView::Paint(&printer, view, false);
+}
+
 TEST(PrintViewTest, PaintsTheViewOntoANonBlankPdfPage) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -39,12 +48,7 @@ TEST(PrintViewTest, PaintsTheViewOntoANonBlankPdfPage) {
     window.show();
 
     const QString pdf = dir.filePath("view.pdf");
-    {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        ASSERT_TRUE(PrintView::Paint(&printer, &window, false));
-    }
+    ASSERT_TRUE(PrintToPdf(&window, pdf));
     QProcess render;
     render.start("pdftoppm", {"-r", "30", "-png", "-singlefile", pdf, dir.filePath("page")});
     ASSERT_TRUE(render.waitForFinished(30000));
@@ -57,6 +61,47 @@ TEST(PrintViewTest, PaintsTheViewOntoANonBlankPdfPage) {
     nowhere.setOutputFormat(QPrinter::PdfFormat);
     nowhere.setOutputFileName(dir.filePath("none.pdf"));
     EXPECT_FALSE(PrintView::Paint(&nowhere, nullptr, true)) << "no view, nothing painted";
+}
+
+// Pictures in the PDF at least `minSide` pixels wide and high, as pdfimages
+// lists them ("page num type width height ..." after two header lines).
+int LargeImages(const QString& pdf, int minSide) {
+    QProcess list;
+    list.start("pdfimages", {"-list", pdf});
+    if (!list.waitForFinished(30000) || list.exitCode() != 0) return -1;
+    int n = 0;
+    const QStringList lines = QString::fromUtf8(list.readAllStandardOutput()).split('\n');
+    for (int i = 2; i < lines.size(); ++i) {
+        const QStringList f = lines[i].simplified().split(' ');
+        if (f.size() > 4 && f[3].toInt() >= minSide && f[4].toInt() >= minSide) ++n;
+    }
+    return n;
+}
+
+TEST(PrintViewTest, ChartsArePrintedAsVectorsNotAsAScreenGrab) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QWindowReal window;
+    window.resize(1200, 800);
+    window.show();
+    QVector<double> xs, ys;
+    for (int i = 0; i <= 40; ++i) {
+        xs << i * 0.5;
+        ys << 140 + i % 7;
+    }
+    window.FrequencyChart()->SetSeriesXY(xs, ys);
+    struct Case {
+        const char* what;
+        QWidget* view;
+    };
+    const Case cases[] = {{"one chart", window.FrequencyChart()}, {"the whole window", &window}};
+    for (const Case& c : cases) {
+        const QString pdf = dir.filePath(QString::fromLatin1(c.what) + ".pdf");
+        ASSERT_TRUE(PrintToPdf(c.view, pdf)) << c.what;
+        // Small style pictures (check marks, arrows) may come as images; a
+        // chart or a pane never does.
+        EXPECT_EQ(LargeImages(pdf, 100), 0) << c.what;
+    }
 }
 
 TEST(PrintViewTest, ChoosesTheCurrentPageOrTheRealWindowsFocusedPane) {

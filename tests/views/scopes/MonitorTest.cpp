@@ -50,19 +50,30 @@ TEST(FormatElapsedTest, DropsWholeDaysAndNeverGoesNegative) {
 
 TEST(ThinnedHistoryTest, StaysBoundedAndEvenlySpacedOverALongRun) {
     ThinnedHistory h(2, 8);
-    for (int i = 0; i < 1000; ++i) h.Append(i, {double(i), double(-i)});
-    EXPECT_LE(h.Size(), 8);
-    EXPECT_GT(h.Size(), 4);
-    ASSERT_EQ(h.Values(0).size(), h.Size());
-    ASSERT_EQ(h.Values(1).size(), h.Size());
-    EXPECT_EQ(h.Times().front(), 0.0);  // the start of the run stays
-    for (int i = 1; i < h.Size(); ++i) {
-        EXPECT_EQ(h.Times()[i] - h.Times()[i - 1], h.Stride()) << i;
-        EXPECT_EQ(h.Values(0)[i], h.Times()[i]);
-        EXPECT_EQ(h.Values(1)[i], -h.Times()[i]);
+    for (int n = 1; n <= 1000; ++n) {
+        const int i = n - 1;
+        h.Append(i, {double(i), double(-i)});
+        ASSERT_LE(h.Size(), 9) << n;  // the kept points and the newest
+        ASSERT_EQ(h.Values(0).size(), h.Size());
+        ASSERT_EQ(h.Values(1).size(), h.Size());
+        // Every point keeps its own time; the start of the run and the
+        // newest point always show.
+        ASSERT_EQ(h.Times().front(), 0.0) << n;
+        ASSERT_EQ(h.Times().back(), double(i)) << n;
+        for (int k = 0; k < h.Size(); ++k) {
+            ASSERT_EQ(h.Values(0)[k], h.Times()[k]) << n;
+            ASSERT_EQ(h.Values(1)[k], -h.Times()[k]) << n;
+        }
+        // Kept points are evenly spaced; the newest follows within a stride.
+        for (int k = 1; k + 1 < h.Size(); ++k) ASSERT_EQ(h.Times()[k] - h.Times()[k - 1], h.Stride()) << n;
+        if (h.Size() > 1) {
+            const double lastGap = h.Times()[h.Size() - 1] - h.Times()[h.Size() - 2];
+            ASSERT_GT(lastGap, 0) << n;
+            ASSERT_LE(lastGap, h.Stride()) << n;
+        }
     }
-    // The newest kept point lags the newest appended by less than one stride.
-    EXPECT_GT(h.Times().back(), 999 - h.Stride());
+    EXPECT_GT(h.Size(), 4);
+    EXPECT_EQ(h.Stride(), 128);
     h.Clear();
     EXPECT_EQ(h.Size(), 0);
     EXPECT_EQ(h.Stride(), 1);
@@ -135,8 +146,14 @@ TEST_F(PercentMonitorTest, ADayLongRunKeepsWritingAndTheChartStaysBounded) {
     EXPECT_NE(text.find("90400.000 3 3.00% 3.00W\r\n"), std::string::npos);
     const int points = ChartOf(m)->Series1()->count();
     EXPECT_GT(points, 128);
-    EXPECT_LE(points, 256);
-    EXPECT_EQ(ChartOf(m)->AxisX()->max(), points + 1);
+    EXPECT_LE(points, 257);
+    // The x axis is the run's time: thinned points keep their second.
+    const QVector<QPointF> pts = ChartOf(m)->Series1()->pointsVector();
+    EXPECT_EQ(pts.front().x(), 86397.0);
+    EXPECT_EQ(pts.back(), QPointF(90400, 3));
+    for (int i = 1; i < pts.size(); ++i) EXPECT_GT(pts[i].x(), pts[i - 1].x()) << i;
+    EXPECT_EQ(ChartOf(m)->AxisX()->min(), 0.0);
+    EXPECT_EQ(ChartOf(m)->AxisX()->max(), 90401.0);
 }
 
 TEST_F(PercentMonitorTest, YRangeFollowsTheMaximumPowerAndResetShows0To256) {
@@ -159,8 +176,11 @@ TEST_F(PercentMonitorTest, ChartShowsOnePointPerLineWhileVisible) {
     m.UpdatePower(500, 0, 1.25, 0, 0);
     m.UpdatePower(1000, 0, 9, 0, 0);  // within the second: no point
     m.UpdatePower(1500, 0, 2.5, 0, 0);
-    EXPECT_EQ(Ys(ChartOf(m)->Series1()), QVector<double>({1.25, 2.5}));
-    EXPECT_EQ(ChartOf(m)->AxisX()->max(), 3.0);
+    EXPECT_EQ(ChartOf(m)->Series1()->pointsVector(), QVector<QPointF>({{0, 1.25}, {1, 2.5}}));
+    EXPECT_EQ(ChartOf(m)->AxisX()->max(), 2.0);
+    m.UpdatePower(297400, 0, 4, 0, 0);  // a point after a gap sits at its time
+    EXPECT_EQ(ChartOf(m)->Series1()->pointsVector().back(), QPointF(297, 4));
+    EXPECT_EQ(ChartOf(m)->AxisX()->max(), 298.0);
     m.Reset();
     EXPECT_EQ(ChartOf(m)->Series1()->count(), 0);
 }
@@ -246,7 +266,9 @@ TEST_F(ChargeMonitorTest, LinesLabelsAndTheTwoCurves) {
     EXPECT_EQ(Read(files[0]), "0.500 0 0\r\n1.500 100 0\r\n12.500 87 45\r\n");
     EXPECT_EQ(Ys(ChartOf(m)->Series1()), QVector<double>({0, 0, 45}));    // transmitter
     EXPECT_EQ(Ys(ChartOf(m)->Series2()), QVector<double>({0, 100, 87}));  // receiver
-    EXPECT_EQ(ChartOf(m)->Series2()->pointsVector().back().x(), 2.0);
+    EXPECT_EQ(ChartOf(m)->Series1()->pointsVector().back(), QPointF(12, 45));
+    EXPECT_EQ(ChartOf(m)->Series2()->pointsVector().back(), QPointF(12, 87));
+    EXPECT_EQ(ChartOf(m)->AxisX()->max(), 13.0);
     EXPECT_EQ(YRange(ChartOf(m)), std::make_pair(0.0, 100.0));  // never set by a tick
 
     m.Reset();

@@ -302,4 +302,31 @@ TEST_F(SampleGuiTest, FskYRangeFollowsOnlyMovesOfMoreThan100) {
     EXPECT_EQ(YRange(*fsk), std::make_pair(6808.0, 7108.0));
 }
 
+TEST_F(SampleGuiTest, TriggeredFskScopeFitsItsRangeToTheBurstItDraws) {
+    auto fsk = Scope(ChartKind::FskPeriods);
+    fsk->SetYRange(6707, 7007);  // free-running: the live carrier
+    Find<QCheckBox>(*fsk, "checkBox_autoTrigger")->click();
+    // A burst far from the carrier the tick still reports.
+    fsk->ShowLastEvent({Event(1, "tx", {5000, 5400, 5200, 5400})});
+    fsk->SetYRange(6857 - 150, 6857 + 150);
+    EXPECT_EQ(YRange(*fsk), std::make_pair(4960.0, 5440.0));  // 400 high, 40 either side
+    // A flat burst still gets a visible band.
+    fsk->ShowLastEvent({Event(1, "flat", {7000, 7000})});
+    EXPECT_EQ(YRange(*fsk), std::make_pair(6990.0, 7010.0));
+
+    // Free-running again: the next carrier range applies at once, even
+    // within 100 of the burst's.
+    Find<QCheckBox>(*fsk, "checkBox_autoTrigger")->click();
+    fsk->SetYRange(6950, 7050);
+    EXPECT_EQ(YRange(*fsk), std::make_pair(6950.0, 7050.0));
+    fsk->SetYRange(6960, 7060);
+    EXPECT_EQ(YRange(*fsk), std::make_pair(6950.0, 7050.0));
+
+    // The ASK scope keeps its fixed range when triggered.
+    auto ask = Scope(ChartKind::AskSamples);
+    Find<QCheckBox>(*ask, "checkBox_autoTrigger")->click();
+    ask->ShowLastEvent({Event(2, "rx", {100, 200})});
+    EXPECT_EQ(YRange(*ask), std::make_pair(0.0, 4000.0));
+}
+
 }  // namespace

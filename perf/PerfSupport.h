@@ -1,0 +1,52 @@
+#pragma once
+
+#include "MsgInfo.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace perfsupport {
+
+// The process's resident memory now, in MB (0 when /proc can't tell).
+inline double RssMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            double kb = 0;
+            status >> kb;
+            return kb / 1024.0;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+// A packet event as the data hub hands it over: its texts, counts and
+// packet timing filled in; no burst.
+inline std::shared_ptr<MsgInfo> PacketEvent(uint32_t type, uint32_t direction, const char* text, int64_t us,
+                                            const char* summary) {
+    auto e = std::make_shared<MsgInfo>();
+    e->type = type;
+    e->m_direction = direction;
+    e->str = QString::fromLatin1(text);
+    e->common.logData = text;
+    e->common.typeString = text;
+    e->common.Summary = summary;
+    e->eventG.eventCount = 1;
+    e->packet.PacketData = "03 0C 0F ";
+    e->packet.Status = "NoError";
+    e->packet.numbytesInPacket = 3;
+    e->timing.startTime = us;
+    e->timing.endTime = us + 22000;
+    e->timing.startTimeStamp = "01:02:03.000000";
+    e->timing.endTimeStamp = "01:02:03.022000";
+    e->timing.duration = "00:00:00.022000";
+    return e;
+}
+
+}  // namespace perfsupport
