@@ -169,6 +169,10 @@ struct EveryView {
         for (QWidget* w : std::initializer_list<QWidget*>{&ask, &fsk, &power, &charge}) w->show();
         QApplication::processEvents();
     }
+    void Hide() {
+        for (QWidget* w : std::initializer_list<QWidget*>{&tabs, &ask, &fsk, &power, &charge}) w->hide();
+        QApplication::processEvents();
+    }
     // What the main window's display tick does, in its order.
     void Tick(int64_t tick) {
         CRealTimeSample s;
@@ -223,13 +227,20 @@ void EveryViewAfterLongCapture(benchmark::State& state) {
     }
     const double rssStart = perfsupport::RssMegabytes();
     int64_t t = early;
-    // The working day, drawn as it goes but painted once a simulated minute
-    // (every view paints on each tick below).
-    for (; t < ticks; ++t) {
+    // The rest of the working day with the windows out of sight, as in a
+    // minimised program: everything is recorded, nothing drawn (a working
+    // day drawn tick by tick takes as long here as it would in life).
+    views.Hide();
+    for (; t < ticks - 120; ++t) {
         views.Tick(t);
         if (t % 120 == 0) QApplication::processEvents();
     }
-    QApplication::processEvents();
+    // Its last minute in view again.
+    views.Show();
+    for (; t < ticks; ++t) {
+        views.Tick(t);
+        QApplication::processEvents();
+    }
     const double rssDay = perfsupport::RssMegabytes();
     double worst = 0;
     for (auto _ : state) {
