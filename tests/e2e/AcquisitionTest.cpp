@@ -10,6 +10,7 @@
 #include "DacModel.h"
 #include "EventCodes.h"
 #include "EventFileReader.h"
+#include "LogFile.h"
 #include "MainWindow.h"
 #include "MsgInfo.h"
 #include "ScopedParams.h"
@@ -98,20 +99,25 @@ TEST_F(AcquisitionTest, DefaultSessionBecomesEventsAndTheDacSettlesTheAmplitude)
                             [](const Frame& f) { return f.size() == 3 && f[0] == 0x31 && f[1] > 3; }));
 }
 
-// A few receiver packets, then a long silence.
-SimOptions SilenceScenario() {
-    const QString scenario = testsupport::HomeDir() + "/silence.json";
+// The device playing the scenario `json`, written to a file `name`.
+SimOptions ScenarioOptions(const char* name, const char* json) {
+    const QString scenario = testsupport::HomeDir() + "/" + name;
     QFile file(scenario);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"({"loop": false, "steps": [
+    file.write(json);
+    SimOptions options;
+    options.scenarioPath = scenario.toStdString();
+    return options;
+}
+
+// A few receiver packets, then a long silence.
+SimOptions SilenceScenario() {
+    return ScenarioOptions("silence.json", R"({"loop": false, "steps": [
         {"op": "carrier", "ms": 50, "hz": 145000},
         {"op": "ask", "header": 1, "message": [120]},
         {"op": "repeat", "count": 6, "steps": [
             {"op": "gap", "ms": 150}, {"op": "ask", "header": 3, "message": [0]}]},
         {"op": "off", "ms": 20000}]})");
-    SimOptions options;
-    options.scenarioPath = scenario.toStdString();
-    return options;
 }
 
 const Frame kSavedLevel = TextFrame(0x29, "pAYAAA==");  // 1700, the saved level
@@ -150,18 +156,13 @@ TEST_F(AcquisitionTest, ManualDacControlSendsNoLevelFromTheLoops) {
 // A receiver packet at 300 ms and the transmitter's ACK about 300 ms later,
 // then silence.
 SimOptions PacketAndAckScenario() {
-    const QString scenario = testsupport::HomeDir() + "/packet-and-ack.json";
-    QFile file(scenario);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"({"loop": false, "steps": [
+    SimOptions options = ScenarioOptions("packet-and-ack.json", R"({"loop": false, "steps": [
         {"op": "carrier", "ms": 300, "hz": 145000},
         {"op": "ask", "header": 1, "message": [120]},
         {"op": "gap", "ms": 300},
         {"op": "response", "pattern": "ACK"},
         {"op": "gap", "ms": 200},
         {"op": "off", "ms": 20000}]})");
-    SimOptions options;
-    options.scenarioPath = scenario.toStdString();
     options.speed = 2;
     return options;
 }
@@ -203,6 +204,26 @@ TEST_F(AcquisitionTest, StopThenStartRestartsBothTimeBases) {
     EXPECT_NEAR(second.first, first.first, 3000) << "the ASK time base restarts";
     EXPECT_NEAR(second.second, first.second, 3000) << "the FSK time base restarts";
     EXPECT_NEAR(second.second - second.first, first.second - first.first, 3000) << "one clock";
+}
+
+// Stray bytes on a data port (the device's garbage fault: five bytes after
+// the first block and after every 64th) cost no packet: the reader finds the
+// block format again and logs what it dropped.
+TEST_F(AcquisitionTest, StrayBytesOnADataPortAreDroppedAndLogged) {
+    const struct {
+        SimPort port;
+        const char* logged;
+    } cases[] = {{SimPort::Ask, "ASK port: 5 bytes dropped"}, {SimPort::Fsk, "FSK port: 5 bytes dropped"}};
+    for (const auto& c : cases) {
+        SimOptions options = PacketAndAckScenario();
+        options.faults.garbagePort = static_cast<int>(c.port);
+        Connect(options);
+        const auto times = [] { return PacketAndAckTimes(0); };
+        EXPECT_TRUE(PumpUntil([&] { return times().first >= 0 && times().second >= 0; }, 10000)) << c.logged;
+        const std::string log = testsupport::ReadFile(QString::fromStdString(LogFile::Instance()->Path()));
+        EXPECT_NE(log.find(c.logged), std::string::npos) << c.logged;
+        TearDown();
+    }
 }
 
 }  // namespace
