@@ -2,8 +2,11 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSpacerItem>
 #include <QUrl>
 
 namespace {
@@ -32,18 +35,36 @@ QMessageBox::StandardButton StandardOf(ShellServices::Button button) {
     return QMessageBox::Ok;
 }
 
+// Room a title bar takes besides the title: the window's icon and its
+// minimise and close buttons.
+constexpr int kTitleBarExtras = 160;
+
 }  // namespace
+
+void DesktopShellServices::KeepTitleWhole(QMessageBox* box) {
+    // The box sizes itself to its text; its layout takes one more, empty
+    // row as wide as the title needs.
+    auto* grid = qobject_cast<QGridLayout*>(box->layout());
+    if (!grid) return;
+    QFont titleFont = box->font();
+    titleFont.setBold(true);
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box->windowTitle()) + kTitleBarExtras;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
 
 void DesktopShellServices::ShowBox(QWidget* parent, Box kind, const QString& title, const QString& text,
                                    Button button) {
     QMessageBox box(IconOf(kind), title, text, StandardOf(button), parent);
     box.setTextFormat(Qt::PlainText);
+    KeepTitleWhole(&box);
     box.exec();
 }
 
 bool DesktopShellServices::AskYesNo(QWidget* parent, const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setTextFormat(Qt::PlainText);
+    KeepTitleWhole(&box);
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -2,6 +2,8 @@
 
 #include "ShellServices.h"
 
+class QMessageBox;
+
 // The real desktop: QMessageBox, QDesktopServices, QProcess, QFileDialog.
 class DesktopShellServices : public ShellServices {
 public:
@@ -14,4 +16,8 @@ public:
                            const QString& filter) override;
     QString ChooseSaveFile(QWidget* parent, const QString& title, const QString& startPath,
                            const QString& filter) override;
+
+    // Widens a box with a short text ("Stop first.") so that the window
+    // title keeps room beside the title bar's buttons instead of being cut.
+    static void KeepTitleWhole(QMessageBox* box);
 };

@@ -17,6 +17,7 @@
 #include "QWindowReal.h"
 #include "RecordingServices.h"
 #include "SampleGui.h"
+#include "ScopedParams.h"
 #include "TestSupport.h"
 #include "TriggerData.h"
 
@@ -212,6 +213,7 @@ protected:
                                    << cut.join(QStringLiteral("\n  ")).toStdString();
     }
 
+    testsupport::ScopedParams paramsGuard;  // first in, last out
     QTemporaryDir dir;
     std::unique_ptr<MainWindow> window;
 };

@@ -8,6 +8,7 @@
 #include "AppParams.h"
 #include "QEventInfo.h"
 #include "QEventWindow.h"
+#include "ScopedParams.h"
 #include "ViewTestSupport.h"
 
 #include <QAction>
@@ -45,6 +46,7 @@ struct EmbeddedPanes : ::testing::Test {
             EXPECT_TRUE(real->PaneWidget(QWindowReal::Pane(p))->isVisible()) << "pane " << p << " after " << after;
     }
 
+    testsupport::ScopedParams paramsGuard;
     std::unique_ptr<QTabWidget> tabs;
     QWindowReal* real = nullptr;  // owned by the tab widget
 };
