@@ -1,6 +1,7 @@
 #include "CBurstCutter.h"
 
 #include "PulseRun.h"
+#include "StreamTimeBase.h"
 #include "TriggerData.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@ namespace {
 
 constexpr int kMinThreshold = 5;
 constexpr int kThresholdDivisor = 80;
-constexpr int64_t kMicrosecondsPerSample = 25;
 // Released entries are erased in bulk, once this many pile up.
 constexpr size_t kCompactAt = 4096;
 
@@ -205,8 +205,8 @@ std::shared_ptr<TriggerData> CBurstCutter::MakeBurst() const {
     auto burst = std::make_shared<TriggerData>();
     const Run& first = m_group[m_group_head];
     const Run& last = m_group.back();
-    burst->m_start_us = kMicrosecondsPerSample * (first.position - first.take);
-    burst->m_end_us = kMicrosecondsPerSample * last.position;
+    burst->m_start_us = timebase::kAskSampleUs * (first.position - first.take);
+    burst->m_end_us = timebase::kAskSampleUs * last.position;
     // The runs' samples lie back to back.
     const auto at = [this](int64_t k) {
         return m_smooth.begin() + static_cast<std::ptrdiff_t>(k - m_smooth_base);

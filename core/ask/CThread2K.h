@@ -14,8 +14,6 @@
 // Threads: as SamplePortReader; Collector().Pop on the ASK packet loop.
 class CThread2K : public SamplePortReader, private SampleBlockParser::Sink {
 public:
-    static constexpr int64_t kMicrosecondsPerSample = 25;
-
     explicit CThread2K(TickClock clock = TickCount);
     ~CThread2K() override;
 

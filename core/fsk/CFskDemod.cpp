@@ -1,6 +1,7 @@
 #include "CFskDemod.h"
 
 #include "AppParams.h"
+#include "StreamTimeBase.h"
 #include "TriggerData.h"
 #include "TriggerFskCallback.h"
 
@@ -11,7 +12,7 @@
 namespace {
 
 constexpr size_t kWindowSize = 64;
-constexpr double kTicksPerSecond16 = 960000000.0;  // 60 MHz x 16 cycles
+constexpr double kTicksPerSecond16 = static_cast<double>(timebase::kFskSampleTicksHz);
 // A carrier sample this close to the base period extends a carrier's span.
 constexpr int64_t kSpanTolerance = 10;
 constexpr int64_t kFrequencyStep = 5000;
@@ -27,7 +28,7 @@ constexpr int kMinLevelSamples = 4;
 int64_t PeriodOf(int freqHz, int fallbackHz)
 {
     const int hz = freqHz > 0 ? freqHz : fallbackHz;
-    return 960000000 / hz;
+    return timebase::kFskSampleTicksHz / hz;
 }
 
 }  // namespace
@@ -345,8 +346,8 @@ void CFskDemod::FinishBurst(int32_t x, int64_t tick)
     int64_t sum = 0;
     for (int32_t s : burst.m_samples)
         sum += s;
-    burst.m_end_us = tick / 60;
-    burst.m_start_us = (tick - sum) / 60;
+    burst.m_end_us = timebase::TicksToUs(tick);
+    burst.m_start_us = timebase::TicksToUs(tick - sum);
     const std::pair<int64_t, int64_t> levels = TwoLevels(burst.m_samples);
     burst.m_high_period = levels.first;
     burst.m_low_period = levels.second;

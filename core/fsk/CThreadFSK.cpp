@@ -1,6 +1,7 @@
 #include "CThreadFSK.h"
 
 #include "AppParams.h"
+#include "StreamTimeBase.h"
 #include "TriggerData.h"
 
 CThreadFSK::CThreadFSK(TickClock clock)
@@ -69,7 +70,7 @@ void CThreadFSK::OnNotify() {}
 
 void CThreadFSK::OnCarrierInterval(int64_t startTick, int64_t endTick, int64_t basePeriod)
 {
-    const int64_t d = static_cast<int32_t>((endTick - startTick) / 60);
+    const int64_t d = static_cast<int32_t>(timebase::TicksToUs(endTick - startTick));
     if (d < kMinPingUs || d > kMaxPingUs)
         return;
     std::shared_ptr<DigitalPingInfo> ping =

@@ -1,14 +1,15 @@
 #include "DigitalPingInfo.h"
 
 #include "FormatMicroseconds.h"
+#include "StreamTimeBase.h"
 
 #include <string>
 
 std::shared_ptr<DigitalPingInfo> DigitalPingInfo::FromCarrier(int64_t startTick, int64_t endTick,
                                                                int64_t basePeriod)
 {
-    const int64_t d = (endTick - startTick) / 60;
-    const int64_t hz = basePeriod > 0 ? 960000000 / basePeriod : 0;
+    const int64_t d = timebase::TicksToUs(endTick - startTick);
+    const int64_t hz = timebase::CarrierHz(basePeriod);
 
     auto ping = std::make_shared<DigitalPingInfo>();
     ping->common.eventNumber = 0;
@@ -21,9 +22,9 @@ std::shared_ptr<DigitalPingInfo> DigitalPingInfo::FromCarrier(int64_t startTick,
     t.bitTimesUs = d;
     t.carrierCurrentHz = hz;
     t.duration = FormatMicroseconds(d);
-    t.startTime = startTick / 60;
+    t.startTime = timebase::TicksToUs(startTick);
     t.startTimeStamp = FormatMicroseconds(t.startTime);
-    t.endTime = endTick / 60;
+    t.endTime = timebase::TicksToUs(endTick);
     t.endTimeStamp = FormatMicroseconds(t.endTime);
     return ping;
 }

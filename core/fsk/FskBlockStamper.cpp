@@ -21,7 +21,7 @@ void FskBlockStamper::OnBlockEnd() {
     int64_t sum = 0;
     for (uint16_t s : m_held)
         sum += s;
-    m_tick = m_value * kTicksPerMs - sum;
+    m_tick = m_value * timebase::kTicksPerMs - sum;
     for (uint16_t s : m_held) {
         m_tick += s;
         m_output(s, m_tick);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SampleBlockParser.h"
+#include "StreamTimeBase.h"
 
 #include <cstdint>
 #include <functional>
@@ -11,12 +12,10 @@
 //
 // A block's value is the device's millisecond clock at the end of the
 // block's last sample, so a block's samples are held until the block is
-// complete and then stamped backwards from value x 60,000: the stamps do not
+// complete and then stamped backwards from value x timebase::kTicksPerMs: the stamps do not
 // depend on how the reads cut the stream. The parser bounds a block's size.
 class FskBlockStamper : public SampleBlockParser::Sink {
 public:
-    static constexpr int64_t kTicksPerMs = 60000;
-
     // Called for every sample of a block once it completes.
     using Output = std::function<void(uint16_t sample, int64_t endTick)>;
 

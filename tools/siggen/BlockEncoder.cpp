@@ -1,14 +1,11 @@
 #include "BlockEncoder.h"
 
 #include "SampleBlock.h"
+#include "StreamTimeBase.h"
 
 #include <algorithm>
 
 namespace siggen {
-
-namespace {
-constexpr std::uint64_t kTicksPerMillisecond = 60000;
-}
 
 BlockEncoder::BlockEncoder(Stamp stamp) : m_stamp(stamp) {}
 
@@ -28,7 +25,7 @@ void BlockEncoder::Encode(const std::uint16_t* samples, std::size_t count,
         for (std::size_t i = 0; i < n; ++i) m_ticks += samples[at + i];
         const std::uint32_t value = m_stamp == Stamp::Counter
                                         ? m_blocks
-                                        : static_cast<std::uint32_t>(m_ticks / kTicksPerMillisecond);
+                                        : static_cast<std::uint32_t>(m_ticks / timebase::kTicksPerMs);
         AppendBlockBytes(value, samples + at, n, out);
         ++m_blocks;
     }

@@ -1,6 +1,7 @@
 #include "FskGenerator.h"
 
 #include "QiBytes.h"
+#include "StreamTimeBase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,7 @@ namespace siggen {
 
 namespace {
 constexpr std::size_t kHalfBitSamples = 16;  // 256 carrier cycles
-constexpr double kTicksPerSecond = 60e6;
+constexpr double kTicksPerSecond = static_cast<double>(timebase::kTicksPerSecond);
 }  // namespace
 
 FskGenerator::FskGenerator(const FskShape& shape, std::uint32_t seed) : m_random(seed) {
@@ -28,7 +29,7 @@ void FskGenerator::ResetCarrier() {
 }
 
 std::uint16_t FskGenerator::PeriodTicks(double hz) {
-    const double ticks = std::round(960e6 / hz);
+    const double ticks = std::round(static_cast<double>(timebase::kFskSampleTicksHz) / hz);
     return static_cast<std::uint16_t>(std::clamp(ticks, 1.0, 65535.0));
 }
 

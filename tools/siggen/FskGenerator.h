@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FskShape.h"
+#include "StreamTimeBase.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +20,7 @@ class FskGenerator {
 public:
     // Duration of the samples sent while no carrier is present: 1 ms each,
     // far outside any carrier band.
-    static constexpr std::uint16_t kNoCarrierTicks = 60000;
+    static constexpr std::uint16_t kNoCarrierTicks = timebase::kTicksPerMs;
     // Unmodulated samples that close every burst.
     static constexpr std::size_t kTrailSamples = 64;
 
@@ -32,7 +33,7 @@ public:
     // that comes on again).
     void ResetCarrier();
 
-    // round(960e6 / hz).
+    // The 16-cycle period of hz in ticks, rounded.
     static std::uint16_t PeriodTicks(double hz);
 
     // Unmodulated carrier for at least the given time (whole samples).

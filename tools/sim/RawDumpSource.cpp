@@ -1,5 +1,6 @@
 #include "RawDumpSource.h"
 
+#include "FskGenerator.h"
 #include "SampleBlock.h"
 
 #include <cstring>
@@ -7,9 +8,6 @@
 #include <iterator>
 
 namespace {
-
-constexpr std::uint16_t kNoCarrierTicks = 60000;
-constexpr std::uint16_t kNoCarrierLevel = 40;
 
 bool ReadAll(const std::string& path, std::vector<std::uint8_t>& out, std::string* error) {
     std::ifstream in(path, std::ios::binary);
@@ -77,7 +75,7 @@ void RawDumpSource::Take(std::uint64_t ticks, std::vector<std::uint16_t>& ask,
         m_askTaken += kAskSampleTicks;
     }
     for (;;) {
-        const std::uint16_t next = m_fsk.empty() ? kNoCarrierTicks : m_fsk[m_fskAt];
+        const std::uint16_t next = m_fsk.empty() ? siggen::FskGenerator::kNoCarrierTicks : m_fsk[m_fskAt];
         if (m_fskTaken + next > ticks) break;
         fsk.push_back(next);
         m_fskTaken += next;

@@ -9,7 +9,7 @@
 // after a 40-byte header that starts with the maker name "Vedeze". The
 // samples are taken out of their blocks and streamed again at their own
 // pace (ASK every 25 us, FSK by their durations), looping. A missing side
-// streams the no-carrier picture (ASK near zero, FSK 60000-tick samples).
+// streams the no-carrier picture (ASK near zero, FSK 1 ms samples).
 class RawDumpSource : public SampleSource {
 public:
     static constexpr std::size_t kHeaderSize = 40;

@@ -1,15 +1,19 @@
 #pragma once
 
+#include "StreamTimeBase.h"
+
 #include <cstdint>
 #include <vector>
 
 // Where the simulated device's two sample streams come from. Time is the
 // signal time since the capture started, in 60 MHz ticks: an ASK sample
-// lasts 1500 ticks (25 us), an FSK sample its own value.
+// lasts kAskSampleTicks, an FSK sample its own value.
 // Used by the device thread only.
 class SampleSource {
 public:
-    static constexpr std::uint64_t kAskSampleTicks = 1500;
+    static constexpr std::uint64_t kAskSampleTicks = timebase::kAskSampleTicks;
+    // The ASK envelope while no carrier is present, before noise.
+    static constexpr int kNoCarrierLevel = 40;
 
     virtual ~SampleSource() = default;
     // Back to the start (a new capture).

@@ -1,10 +1,12 @@
 #include "ScenarioPlayer.h"
 
+#include "StreamTimeBase.h"
+
 #include <algorithm>
 
 namespace {
-constexpr double kTicksPerMs = 60000.0;
-constexpr std::uint64_t kSliceTicks = 100 * 60000;  // 100 ms
+constexpr double kTicksPerMs = static_cast<double>(timebase::kTicksPerMs);
+constexpr std::uint64_t kSliceTicks = 100 * timebase::kTicksPerMs;
 }
 
 ScenarioPlayer::ScenarioPlayer(Scenario scenario, std::uint32_t seed)

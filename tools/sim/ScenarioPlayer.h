@@ -14,13 +14,12 @@
 // a step ahead of what is taken. At the end it loops, or stays without a
 // carrier when the scenario doesn't loop.
 //
-// Without a carrier the FSK stream carries one 60000-tick sample a
+// Without a carrier the FSK stream carries one 1 ms sample every
 // millisecond and the ASK stream sits near zero (kNoCarrierLevel, with the
 // scenario's noise); with a carrier and no packet the ASK stream sits at its
 // idle level and the FSK stream at the operating period.
 class ScenarioPlayer : public SampleSource {
 public:
-    static constexpr int kNoCarrierLevel = 40;
     static constexpr int kAskCentre = 2000;
 
     ScenarioPlayer(Scenario scenario, std::uint32_t seed);

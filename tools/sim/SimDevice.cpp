@@ -6,6 +6,7 @@
 #include "SampleBlock.h"
 #include "ScenarioPlayer.h"
 #include "SimPortIo.h"
+#include "StreamTimeBase.h"
 
 #include <cerrno>
 #include <climits>
@@ -19,7 +20,8 @@ namespace {
 
 constexpr std::size_t kSamplesPerBlock = 512;
 constexpr std::uint64_t kGarbageEveryBlocks = 64;
-constexpr std::uint64_t kMaxPassTicks = 250 * 60000;  // signal made in one pass at most
+constexpr std::uint64_t kMaxPassTicks = 250 * timebase::kTicksPerMs;  // signal made in one pass at most
+constexpr double kTicksPerSecond = static_cast<double>(timebase::kTicksPerSecond);
 constexpr const char* kPortNames[3] = {"ask", "control", "fsk"};
 
 std::string ReadLink(const std::string& path) {
@@ -258,11 +260,11 @@ void SimDevice::StartCapture() {
 void SimDevice::Stream() {
     const double elapsedS =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - m_captureStart).count();
-    auto ticks = static_cast<std::uint64_t>(elapsedS * m_options.speed * 60e6);
+    auto ticks = static_cast<std::uint64_t>(elapsedS * m_options.speed * kTicksPerSecond);
     if (ticks > m_ticksSent + kMaxPassTicks) {
         // Behind (a starved thread): the signal clock slips instead of piling
         // up work, so commands keep being answered promptly.
-        const double slipS = static_cast<double>(ticks - m_ticksSent - kMaxPassTicks) / (m_options.speed * 60e6);
+        const double slipS = static_cast<double>(ticks - m_ticksSent - kMaxPassTicks) / (m_options.speed * kTicksPerSecond);
         m_captureStart += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(slipS));
         ticks = m_ticksSent + kMaxPassTicks;
@@ -270,7 +272,7 @@ void SimDevice::Stream() {
     m_ticksSent = ticks;
     const SimFaults& faults = m_options.faults;
     if (faults.vanishPort >= 0 && !m_portGone[faults.vanishPort] &&
-        static_cast<double>(ticks) / 60000.0 >= faults.vanishAfterMs) {
+        static_cast<double>(ticks) / static_cast<double>(timebase::kTicksPerMs) >= faults.vanishAfterMs) {
         ClosePort(static_cast<SimPort>(faults.vanishPort));
         m_portGone[faults.vanishPort] = true;
     }
