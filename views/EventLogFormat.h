@@ -20,7 +20,8 @@ public:
     // time: when the event has a start time (its burst's, or a transmitter
     // packet's own, in µs), start + that time in whole milliseconds as
     // "hh:mm:ss.zzz" and a blank (wrapping past midnight).
-    // prefix: "Tx " for direction 1, "Rx " for 2, three blanks otherwise.
+    // prefix: "Tx " for Direction::Tx, "Rx " for Direction::Rx, three blanks
+    // otherwise.
     static EventLogLine Make(const QTime& start, int number, const QString& text,
                              uint32_t direction, std::optional<int64_t> startUs);
 };

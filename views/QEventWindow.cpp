@@ -2,6 +2,7 @@
 
 #include "CUtil.h"
 #include "EventCodes.h"
+#include "QiHeaders.h"
 #include "QStandardItemEx.h"
 #include "SystemText.h"
 #include "ViewClock.h"
@@ -216,7 +217,7 @@ QStandardItemEx* QEventWindow::OpenPhaseGroup(const MsgInfo& record) {
 
 void QEventWindow::AttachEvent(const std::shared_ptr<MsgInfo>& record) {
     const MsgInfo& r = *record;
-    if (r.type == EventType::DigitalPing || r.type == 0x03) {
+    if (r.type == EventType::DigitalPing || r.type == RxHeader::ControlError) {
         auto* leaf = new QStandardItemEx(Icon("event"), r.str, ModeRecord);
         if (!m_run_group) {
             const bool ping = r.type == EventType::DigitalPing;

@@ -1,13 +1,10 @@
 #pragma once
 
+#include "QiPhase.h"
+
 #include <cstdint>
 
 class MsgInfo;
-
-// The Qi phases the event tree groups by.
-namespace QiPhase {
-enum : int { PowerPing = 1, IdConfig = 2, Negotiation = 3, Calibration = 4, PowerTransfer = 5 };
-}
 
 // Tells the Qi phase an event implies, from its direction, type and text, the
 // current phase and the calibration flag. The flag is raised when a

@@ -1,9 +1,11 @@
 #include "CDataFilter.h"
 
 #include "CMsgData.h"
+#include "EventCodes.h"
 #include "LogFile.h"
 #include "MakePacketRecord.h"
 #include "PulseRun.h"
+#include "QiHeaders.h"
 #include "TriggerData.h"
 
 #include <algorithm>
@@ -329,12 +331,12 @@ bool CDataFilter::Acceptable(const RecvDec& c) const {
 
 bool CDataFilter::AcceptInPhase(int header) {
     const int phase = m_phase;
-    if (phase == 0) {
-        if (header != 0x02)
+    if (phase == QiPhase::None) {
+        if (header != RxHeader::EndPowerTransfer)
             m_phase = PhaseFor(header, phase);
         return true;
     }
-    if (phase == 5 && header == 0x06)
+    if (phase == QiPhase::PowerTransfer && header == RxHeader::PowerControlHoldOff)
         return false;
     m_phase = PhaseFor(header, phase);
     return true;
@@ -342,27 +344,27 @@ bool CDataFilter::AcceptInPhase(int header) {
 
 int CDataFilter::PhaseFor(int header, int current) {
     switch (header) {
-    case 0x01:
-    case 0xFD:
-        return 1;
-    case 0x02:
-    case 0x03:
-    case 0x04:
-    case 0x05:
-    case 0x31:
-        return 5;
-    case 0x06:
-    case 0x51:
-    case 0x71:
-    case 0x81:
-        return 2;
-    case 0x07:
-    case 0x09:
-    case 0x20:
-    case 0x22:
-    case 0x54:
-    case 0x55:
-        return 3;
+    case RxHeader::SignalStrength:
+    case EventType::DigitalPing:
+        return QiPhase::PowerPing;
+    case RxHeader::EndPowerTransfer:
+    case RxHeader::ControlError:
+    case RxHeader::ReceivedPower:
+    case RxHeader::ChargeStatus:
+    case RxHeader::ReceivedPower1_2_2:
+        return QiPhase::PowerTransfer;
+    case RxHeader::PowerControlHoldOff:
+    case RxHeader::Configuration:
+    case RxHeader::Identification:
+    case RxHeader::ExtendedIdentification:
+        return QiPhase::IdConfig;
+    case RxHeader::GeneralRequest:
+    case RxHeader::Renegotiate:
+    case RxHeader::SpecificRequest:
+    case RxHeader::FODStatus:
+    case RxHeader::WPIDMost:
+    case RxHeader::WPIDLast:
+        return QiPhase::Negotiation;
     default:
         return current;
     }
@@ -406,7 +408,7 @@ void CDataFilter::QueueRecord(const RecvDec& candidate, bool ok, int a, const st
     decode.bytes = candidate.Bytes();
     decode.count = static_cast<size_t>(count);
     decode.good = ok;
-    decode.kind = 2;
+    decode.kind = Direction::Rx;
     decode.preambleCount = (a + 1) / 2;
     if (burst) {
         decode.startUs = burst->m_start_us;

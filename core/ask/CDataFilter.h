@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QiPhase.h"
 #include "RecvDec.h"
 
 #include <atomic>
@@ -49,13 +50,13 @@ public:
 
     // Empties the output queue and forgets the phase.
     void ClearOutput();
-    void ResetPhase() { m_phase = 0; }
+    void ResetPhase() { m_phase = QiPhase::None; }
 
     int Phase() const { return m_phase; }
     // In samples; the last preamble's, or the last vote's when it found none.
     double BitPeriod() const { return m_bit_period; }
 
-    // The Qi phase a header implies, or `current` for headers that imply none.
+    // The QiPhase a header implies, or `current` for headers that imply none.
     static int PhaseFor(int header, int current);
 
     std::atomic<int64_t> m_failure_count{0};
@@ -90,7 +91,7 @@ private:
     double m_skew[2] = {0.0, 0.0};
     // The last preamble was as long as a full one (see the class comment).
     bool m_full_preamble = false;
-    std::atomic<int> m_phase{0};
+    std::atomic<int> m_phase{QiPhase::None};
 
     // The run table: the current burst's run lengths and levels, and the
     // copy each decoding try restores the lengths from.

@@ -1,6 +1,7 @@
 #include "CFskFilter.h"
 
 #include "CMsgData.h"
+#include "EventCodes.h"
 #include "FskPacketCheck.h"
 #include "MakePacketRecord.h"
 #include "TriggerData.h"
@@ -200,7 +201,7 @@ void CFskFilter::DecodeResponse(int start, const std::shared_ptr<TriggerData>& b
     std::shared_ptr<CMsgData> record =
         FillRecord(&byte, 1, burst, true, carrierHz);
     record->m_is_response = true;
-    record->m_kind = 1;
+    record->m_kind = Direction::Tx;
     record->m_trigger = burst;
     Queue(record);
 }
@@ -326,7 +327,7 @@ std::shared_ptr<CMsgData> CFskFilter::FillRecord(const uint8_t* bytes, int count
     decode.bytes = bytes;
     decode.count = count > 0 ? static_cast<size_t>(count) : 0;
     decode.good = good;
-    decode.kind = 1;
+    decode.kind = Direction::Tx;
     decode.isResponse = false;
     decode.preambleCount = 0;
     decode.startUs = burst->m_start_us;

@@ -49,7 +49,8 @@ private:
     void DecodePacket(int start, const std::shared_ptr<TriggerData>& burst, int carrierHz);
     void PushBit(int bit);
     // A new record of the given bytes with its facts and timing filled
-    // ("NoError" when good, else "Error"); m_kind 1, no burst, not a response.
+    // ("NoError" when good, else "Error"); m_kind Direction::Tx, no burst, not a
+    // response.
     static std::shared_ptr<CMsgData> FillRecord(const uint8_t* bytes, int count,
                                                 const std::shared_ptr<TriggerData>& burst,
                                                 bool good, int carrierHz);

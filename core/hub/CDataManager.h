@@ -79,7 +79,7 @@ public:
     // ASK decode failures in the high 32 bits, ASK records in the low 32.
     uint64_t GetPacketCounts() const;
 
-    // The ASK decoder's Qi phase (0 none, 3 power transfer ...).
+    // The ASK decoder's QiPhase (QiPhase::None before its first packet).
     int AskPhase() const { return m_ask_filter.Phase(); }
 
     // CallbackInterface: one event per dispatched packet.

@@ -4,6 +4,7 @@
 #include "CMsgData.h"
 #include "EventCodes.h"
 #include "MsgInfo.h"
+#include "QiPhase.h"
 #include "SystemText.h"
 
 #include <string>
@@ -27,7 +28,7 @@ const char* PatternName(uint8_t pattern) {
 
 std::shared_ptr<MsgInfo> MakePatternEvent(const CMsgData& record, int askPhase) {
     const uint8_t pattern = record.m_data[0];
-    if ((pattern == 0x00 || pattern == 0xBB) && askPhase != 3) return nullptr;
+    if ((pattern == 0x00 || pattern == 0xBB) && askPhase != QiPhase::Negotiation) return nullptr;
 
     const char* name = PatternName(pattern);
     const std::string text = name ? std::string(name) : ByteHexText(record.m_data, record.m_data_length);

@@ -39,8 +39,8 @@ public:
     uint8_t m_data_length = 0;
     // 8-bit packet text: name followed by summary (packet objects only).
     std::string m_text;
-    // 1: FSK, transmitter to receiver; 2: ASK, receiver to transmitter
-    // (the same numbers as an event's direction).
+    // Direction::Tx (FSK, transmitter to receiver) or Direction::Rx (ASK,
+    // receiver to transmitter), as an event's direction.
     int32_t m_kind = 0;
     // True only for an FSK 8-bit response pattern.
     bool m_is_response = false;

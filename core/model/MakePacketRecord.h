@@ -15,7 +15,7 @@ struct PacketDecode {
     size_t count = 0;
     // True: "NoError"; false: "Error" (a failed checksum or parity test).
     bool good = false;
-    // 1: FSK (transmitter), 2: ASK (receiver).
+    // Direction::Tx (FSK) or Direction::Rx (ASK).
     int32_t kind = 0;
     bool isResponse = false;
     // ASK: the preamble count; FSK: 0.

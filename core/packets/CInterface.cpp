@@ -2,6 +2,8 @@
 
 #include "AllPackets.h"
 #include "CallbackInterface.h"
+#include "EventCodes.h"
+#include "QiHeaders.h"
 
 #include <array>
 #include <cstdio>
@@ -55,49 +57,51 @@ using CB = CallbackInterface;
 
 // Packets of the power receiver (ASK).
 const Row kReceiverRows[] = {
-    {0x01, Deliver<SignalStrength, &CB::OnSignalStrength>},
-    {0x02, Deliver<EndPowerTransfer, &CB::OnEndPowerTransfer>},
-    {0x03, Deliver<ControlError, &CB::OnControlError>},
-    {0x04, Deliver<ReceivedPower, &CB::OnReceivedPower>},
-    {0x05, Deliver<ChargeStatus, &CB::OnChargeStatus>},
-    {0x06, Deliver<PowerControlHoldOff, &CB::OnPowerControlHoldOff>},
-    {0x07, Deliver<GeneralRequest, &CB::OnGeneralRequest>},
-    {0x09, Deliver<Renegotiate, &CB::OnRenegotiate>},
-    {0x15, Deliver<DataStreamResponse, &CB::OnOtherPacket>},
-    {0x18, Deliver<CloakRequest, &CB::OnOtherPacket>},
-    {0x19, Deliver<ExControlError, &CB::OnExControlError>},
-    {0x20, Deliver<SpecificRequest, &CB::OnSpecificRequest>},
-    {0x22, Deliver<FODStatus, &CB::OnFODStatus>},
-    {0x28, Deliver<GetRequest, &CB::OnOtherPacket>},
-    {0x29, Deliver<EnableDataStreams, &CB::OnOtherPacket>},
-    {0x31, Deliver<ReceivedPower1_2_2, &CB::OnReceivedPower1_2_2>},
-    {0x38, Deliver<SimultaneousDataStreamResponse, &CB::OnSimultaneousDataStreamResponse>},
-    {0x48, Deliver<SimultaneousAuxiliaryDataControl, &CB::OnSimultaneousAuxiliaryDataControl>},
-    {0x51, Deliver<Configuration, &CB::OnConfiguration>},
-    {0x54, Deliver<WPIDMost, &CB::OnWPIDMost>},
-    {0x55, Deliver<WPIDLast, &CB::OnWPIDLast>},
-    {0x58, Deliver<REPORT_PLA, &CB::OnReportPLA>},
-    {0x71, Deliver<Identification, &CB::OnIdentification>},
-    {0x78, Deliver<PLAP, &CB::OnOtherPacket>},
-    {0x81, Deliver<ExtendedIdentification, &CB::OnExtendedIdentification>},
-    {0x84, Deliver<ExtendedPowerReceiverCapabilities, &CB::OnOtherPacket>},
+    {RxHeader::SignalStrength, Deliver<SignalStrength, &CB::OnSignalStrength>},
+    {RxHeader::EndPowerTransfer, Deliver<EndPowerTransfer, &CB::OnEndPowerTransfer>},
+    {RxHeader::ControlError, Deliver<ControlError, &CB::OnControlError>},
+    {RxHeader::ReceivedPower, Deliver<ReceivedPower, &CB::OnReceivedPower>},
+    {RxHeader::ChargeStatus, Deliver<ChargeStatus, &CB::OnChargeStatus>},
+    {RxHeader::PowerControlHoldOff, Deliver<PowerControlHoldOff, &CB::OnPowerControlHoldOff>},
+    {RxHeader::GeneralRequest, Deliver<GeneralRequest, &CB::OnGeneralRequest>},
+    {RxHeader::Renegotiate, Deliver<Renegotiate, &CB::OnRenegotiate>},
+    {RxHeader::DataStreamResponse, Deliver<DataStreamResponse, &CB::OnOtherPacket>},
+    {RxHeader::CloakRequest, Deliver<CloakRequest, &CB::OnOtherPacket>},
+    {RxHeader::ExControlError, Deliver<ExControlError, &CB::OnExControlError>},
+    {RxHeader::SpecificRequest, Deliver<SpecificRequest, &CB::OnSpecificRequest>},
+    {RxHeader::FODStatus, Deliver<FODStatus, &CB::OnFODStatus>},
+    {RxHeader::GetRequest, Deliver<GetRequest, &CB::OnOtherPacket>},
+    {RxHeader::EnableDataStreams, Deliver<EnableDataStreams, &CB::OnOtherPacket>},
+    {RxHeader::ReceivedPower1_2_2, Deliver<ReceivedPower1_2_2, &CB::OnReceivedPower1_2_2>},
+    {RxHeader::SimultaneousDataStreamResponse,
+     Deliver<SimultaneousDataStreamResponse, &CB::OnSimultaneousDataStreamResponse>},
+    {RxHeader::SimultaneousAuxiliaryDataControl,
+     Deliver<SimultaneousAuxiliaryDataControl, &CB::OnSimultaneousAuxiliaryDataControl>},
+    {RxHeader::Configuration, Deliver<Configuration, &CB::OnConfiguration>},
+    {RxHeader::WPIDMost, Deliver<WPIDMost, &CB::OnWPIDMost>},
+    {RxHeader::WPIDLast, Deliver<WPIDLast, &CB::OnWPIDLast>},
+    {RxHeader::REPORT_PLA, Deliver<REPORT_PLA, &CB::OnReportPLA>},
+    {RxHeader::Identification, Deliver<Identification, &CB::OnIdentification>},
+    {RxHeader::PLAP, Deliver<PLAP, &CB::OnOtherPacket>},
+    {RxHeader::ExtendedIdentification, Deliver<ExtendedIdentification, &CB::OnExtendedIdentification>},
+    {RxHeader::ExtendedPowerReceiverCapabilities, Deliver<ExtendedPowerReceiverCapabilities, &CB::OnOtherPacket>},
 };
 
 // Packets of the power transmitter (FSK).
 const Row kTransmitterRows[] = {
-    {0x00, Deliver<FSKDataNotAvailable, &CB::OnFSKDataNotAvailable>},
-    {0x01, Deliver<FSKErrorStatus, &CB::OnOtherPacket>},
-    {0x1E, Deliver<FSKCLOAKRCS, &CB::OnOtherPacket>},
-    {0x1F, Deliver<FSKChargeStatus, &CB::OnFSKChargeStatus>},
-    {0x25, Deliver<FSKADC, &CB::OnOtherPacket>},
-    {0x2E, Deliver<FSKGetRequest, &CB::OnOtherPacket>},
-    {0x2F, Deliver<FSKEDS, &CB::OnOtherPacket>},
-    {0x30, Deliver<FSKIdentification, &CB::OnFSKIdentification>},
-    {0x31, Deliver<FSKCapability, &CB::OnFSKCapability>},
-    {0x3F, Deliver<FSKINVSDSRKEST, &CB::OnOtherPacket>},
-    {0x4F, Deliver<SimultaneousAuxiliaryDataControl, &CB::OnOtherPacket>},
-    {0x5F, Deliver<FSKPLAP, &CB::OnOtherPacket>},
-    {0x8F, Deliver<FSKXIDECAP, &CB::OnOtherPacket>},
+    {TxHeader::FSKDataNotAvailable, Deliver<FSKDataNotAvailable, &CB::OnFSKDataNotAvailable>},
+    {TxHeader::FSKErrorStatus, Deliver<FSKErrorStatus, &CB::OnOtherPacket>},
+    {TxHeader::FSKCLOAKRCS, Deliver<FSKCLOAKRCS, &CB::OnOtherPacket>},
+    {TxHeader::FSKChargeStatus, Deliver<FSKChargeStatus, &CB::OnFSKChargeStatus>},
+    {TxHeader::FSKADC, Deliver<FSKADC, &CB::OnOtherPacket>},
+    {TxHeader::FSKGetRequest, Deliver<FSKGetRequest, &CB::OnOtherPacket>},
+    {TxHeader::FSKEDS, Deliver<FSKEDS, &CB::OnOtherPacket>},
+    {TxHeader::FSKIdentification, Deliver<FSKIdentification, &CB::OnFSKIdentification>},
+    {TxHeader::FSKCapability, Deliver<FSKCapability, &CB::OnFSKCapability>},
+    {TxHeader::FSKINVSDSRKEST, Deliver<FSKINVSDSRKEST, &CB::OnOtherPacket>},
+    {TxHeader::SimultaneousAuxiliaryDataControl, Deliver<SimultaneousAuxiliaryDataControl, &CB::OnOtherPacket>},
+    {TxHeader::FSKPLAP, Deliver<FSKPLAP, &CB::OnOtherPacket>},
+    {TxHeader::FSKXIDECAP, Deliver<FSKXIDECAP, &CB::OnOtherPacket>},
 };
 
 using HandlerTable = std::array<Handler, 256>;
@@ -111,11 +115,11 @@ HandlerTable Index(const Row (&rows)[N]) {
     return table;
 }
 
-// Kind 1 is the transmitter (FSK); every other kind reads as the receiver.
+// Direction::Tx is the transmitter (FSK); every other kind reads as the receiver.
 Handler FindHandler(int kind, uint8_t header) {
     static const HandlerTable receiver = Index(kReceiverRows);
     static const HandlerTable transmitter = Index(kTransmitterRows);
-    return (kind == 1 ? transmitter : receiver)[header];
+    return (kind == Direction::Tx ? transmitter : receiver)[header];
 }
 
 }  // namespace
@@ -158,7 +162,7 @@ bool CInterface::IsValid(std::shared_ptr<CMsgData> record) {
     if (!record) {
         return false;
     }
-    if (record->m_kind == 2 && record->m_data[0] == 0) {
+    if (record->m_kind == Direction::Rx && record->m_data[0] == 0) {
         return false;
     }
     return record->m_packet_info.Status == "NoError";

@@ -1,6 +1,7 @@
 #include "GeneralRequest.h"
 
 #include "PacketText.h"
+#include "QiHeaders.h"
 
 GeneralRequest::GeneralRequest(const PacketBytes& b) {
     LoadPacket(*this, b, kPayloadLength, true);
@@ -11,9 +12,10 @@ GeneralRequest::GeneralRequest(const PacketBytes& b) {
 
 std::string GeneralRequest::GetTypeString() const {
     switch (m_data[0]) {
-    case 0x00: return "Power Transmitter Data Not Available";
-    case 0x30: return "Request Tx ID";
-    case 0x31: return "Request Tx Capability";
+    // The byte is the header of the transmitter packet asked for.
+    case TxHeader::FSKDataNotAvailable: return "Power Transmitter Data Not Available";
+    case TxHeader::FSKIdentification: return "Request Tx ID";
+    case TxHeader::FSKCapability: return "Request Tx Capability";
     default: return "Reserved";
     }
 }

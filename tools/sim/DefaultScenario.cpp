@@ -1,6 +1,7 @@
 #include "DefaultScenario.h"
 
 #include "QiBytes.h"
+#include "QiHeaders.h"
 
 namespace {
 
@@ -65,33 +66,33 @@ Scenario DefaultScenario() {
 
     // A receiver answers the ping and identifies itself.
     b.Timed(Kind::Carrier, 25, kPingHz);
-    b.Ask(0x01, {0xB0});                                      // Signal Strength
+    b.Ask(RxHeader::SignalStrength, {0xB0});
     b.Gap(12);
-    b.Ask(0x71, {0x12, 0x00, 0x2A, 0x81, 0x23, 0x45, 0x67});  // Identification, Ext set
+    b.Ask(RxHeader::Identification, {0x12, 0x00, 0x2A, 0x81, 0x23, 0x45, 0x67});  // Ext set
     b.Gap(12);
-    b.Ask(0x81, {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08});  // Extended Identification
+    b.Ask(RxHeader::ExtendedIdentification, {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08});
     b.Gap(12);
     // Configuration: max power 10 (5 W), window 8/2, Neg set, polarity 0, depth 1.
-    b.Ask(0x51, {0x0A, 0x00, 0x00, 0x42, 0x90});
+    b.Ask(RxHeader::Configuration, {0x0A, 0x00, 0x00, 0x42, 0x90});
     // The carrier has been steady well over 300 ms before the first FSK reply.
     b.Gap(60);
     b.Response(0xFF);
 
     // Negotiation.
     b.Gap(20);
-    b.Ask(0x07, {0x30});                                      // General Request: Tx Identification
+    b.Ask(RxHeader::GeneralRequest, {TxHeader::FSKIdentification});
     b.Gap(10);
-    b.Fsk(0x30, {0x12, 0x00, 0x4C});                          // Tx Identification
+    b.Fsk(TxHeader::FSKIdentification, {0x12, 0x00, 0x4C});
     b.Gap(20);
-    b.Ask(0x07, {0x31});                                      // General Request: Tx Capability
+    b.Ask(RxHeader::GeneralRequest, {TxHeader::FSKCapability});
     b.Gap(10);
-    b.Fsk(0x31, {0x1E, 0x00, 0x02});                          // Tx Capability
+    b.Fsk(TxHeader::FSKCapability, {0x1E, 0x00, 0x02});
     b.Gap(20);
-    b.Ask(0x20, {0x01, 0x1E});                                // Specific Request: guaranteed power
+    b.Ask(RxHeader::SpecificRequest, {0x01, 0x1E});  // guaranteed power
     b.Gap(10);
     b.Response(0xFF);
     b.Gap(20);
-    b.Ask(0x20, {0x00, 0x01});                                // Specific Request: end negotiation
+    b.Ask(RxHeader::SpecificRequest, {0x00, 0x01});  // end negotiation
     b.Gap(10);
     b.Response(0xFF);
     b.Gap(30);
@@ -103,25 +104,26 @@ Scenario DefaultScenario() {
     for (int block = 0; block < 8; ++block) {
         for (int i = 0; i < 6; ++i) {
             const auto e = static_cast<std::uint8_t>(errors[k++ % 12]);
-            double used = b.Ask(0x03, {e});                   // Control Error every 250 ms
+            double used = b.Ask(RxHeader::ControlError, {e});  // every 250 ms
             if (i == 5) {
                 b.Gap(5);
                 // Received Power: the first two calibrate (light load, then
                 // connected load), the rest report in normal mode.
                 const std::uint8_t mode = block == 0 ? 0x01 : block == 1 ? 0x02 : 0x00;
-                used += 5 + b.Ask(0x31, {mode, 0x50, static_cast<std::uint8_t>(0x40 + block)});
+                used += 5 + b.Ask(RxHeader::ReceivedPower1_2_2,
+                                  {mode, 0x50, static_cast<std::uint8_t>(0x40 + block)});
                 b.Gap(5);
                 b.Response(0xFF);
                 used += 5 + 40;                               // the ACK and its clean tail
             } else if (i == 2) {
                 b.Gap(5);
-                used += 5 + b.Ask(0x05, {static_cast<std::uint8_t>(50 + 5 * block)});  // Charge Status
+                used += 5 + b.Ask(RxHeader::ChargeStatus, {static_cast<std::uint8_t>(50 + 5 * block)});
             }
             if (used < 250) b.Gap(250 - used);
         }
     }
 
-    b.Ask(0x02, {0x01});                                      // End Power Transfer: charge complete
+    b.Ask(RxHeader::EndPowerTransfer, {0x01});  // charge complete
     b.Gap(20);
     b.Timed(Kind::Off, 5000);
     return s;

@@ -1,5 +1,6 @@
 #include "SampleGui.h"
 
+#include "EventCodes.h"
 #include "MsgInfo.h"
 #include "QwtChart.h"
 #include "SettingsFile.h"
@@ -108,8 +109,8 @@ void SampleGui::slot_UpdateUI() {}
 void SampleGui::ShowLastEvent(std::vector<std::shared_ptr<MsgInfo>> events) {
     if (m_paused || events.empty() || !events.back()) return;
     const MsgInfo& e = *events.back();
-    const bool mine = (e.m_direction == 2 && m_kind == ChartKind::AskSamples) ||
-                      (e.m_direction == 1 && m_kind == ChartKind::FskPeriods);
+    const bool mine = (e.m_direction == Direction::Rx && m_kind == ChartKind::AskSamples) ||
+                      (e.m_direction == Direction::Tx && m_kind == ChartKind::FskPeriods);
     if (!mine) return;
     PlotEventSamples(e.m_trigger);
     ui.lineEdit_logdata->setText(SystemTextToQString(e.common.logData));
