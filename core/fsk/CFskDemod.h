@@ -14,7 +14,7 @@ struct TriggerData;
 class TriggerFskCallback;
 
 // Turns the stream of FSK carrier-period samples (ticks of 60 MHz per 16
-// carrier cycles; a period P is a carrier of 960,000,000 / P Hz) into carrier
+// carrier cycles; a period P is a carrier of timebase::CarrierHz(P)) into carrier
 // intervals and FSK bursts, reported through TriggerFskCallback.
 //
 // Work happens per window of 64 samples: a line fit and a standard deviation

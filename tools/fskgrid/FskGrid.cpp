@@ -7,6 +7,7 @@
 #include "FskGenerator.h"
 #include "PulseRun.h"
 #include "QiBytes.h"
+#include "StreamTimeBase.h"
 #include "TriggerData.h"
 #include "TriggerFskCallback.h"
 
@@ -18,7 +19,6 @@ namespace fskgrid {
 namespace {
 
 constexpr double kGapMs = 50.0;
-constexpr int64_t kTicksPerUs = 60;
 
 // The packet loop's gates: bursts of more than 100 samples, 3 to 499
 // transitions.
@@ -123,7 +123,7 @@ CellResult RunCell(const Cell& cell, const std::vector<Item>& items, std::uint32
     // before the next one.
     std::vector<int64_t> from;
     for (const Item& item : items) {
-        from.push_back(static_cast<int64_t>(gen.ElapsedTicks()) / kTicksPerUs -
+        from.push_back(timebase::TicksToUs(static_cast<int64_t>(gen.ElapsedTicks())) -
                        static_cast<int64_t>(kGapMs * 500.0));
         if (item.pattern)
             gen.AppendResponse(item.bytes.at(0), samples);
