@@ -11,6 +11,7 @@ namespace siggen {
 namespace {
 constexpr std::size_t kHalfBitSamples = 16;  // 256 carrier cycles
 constexpr double kTicksPerSecond = static_cast<double>(timebase::kTicksPerSecond);
+constexpr double kFskSampleTicksHz = static_cast<double>(timebase::kFskSampleTicksHz);
 }  // namespace
 
 FskGenerator::FskGenerator(const FskShape& shape, std::uint32_t seed) : m_random(seed) {
@@ -25,11 +26,11 @@ void FskGenerator::SetShape(const FskShape& shape) {
 
 void FskGenerator::ResetCarrier() {
     // A counter sees the true period; samples rounded alone see it rounded.
-    m_period = m_shape.counterTicks ? 960e6 / m_shape.carrierHz : PeriodTicks(m_shape.carrierHz);
+    m_period = m_shape.counterTicks ? kFskSampleTicksHz / m_shape.carrierHz : PeriodTicks(m_shape.carrierHz);
 }
 
 std::uint16_t FskGenerator::PeriodTicks(double hz) {
-    const double ticks = std::round(static_cast<double>(timebase::kFskSampleTicksHz) / hz);
+    const double ticks = std::round(kFskSampleTicksHz / hz);
     return static_cast<std::uint16_t>(std::clamp(ticks, 1.0, 65535.0));
 }
 
