@@ -1,6 +1,7 @@
 #include "AskGenerator.h"
 
 #include "QiBytes.h"
+#include "StreamTimeBase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,7 @@ namespace {
 
 constexpr double kSamplesPerBit = 20.0;  // 2 kbit/s at 40 kHz sampling
 constexpr int kMaxLevel = 4095;
-constexpr double kMicrosecondsPerSample = 25.0;
+constexpr double kMicrosecondsPerSample = static_cast<double>(timebase::kAskSampleUs);
 // Sub-steps of the envelope low-pass per sample, and the time constants
 // a packet's end waits for the filter to settle before its trailing idle.
 constexpr int kLowPassSubSteps = 25;
