@@ -1,12 +1,14 @@
 #include "SampleBlockParser.h"
 
+#include "StreamTimeBase.h"
+
 #include <algorithm>
 
 namespace {
 
 // An FSK sample is the length of 16 carrier cycles in 60 MHz ticks, at most
 // a 16-bit word: the longest time a block's samples can span.
-constexpr int64_t kTicksPerMs = 60000;
+constexpr int64_t kTicksPerMs = timebase::kTicksPerMs;
 constexpr int64_t kLongestSampleTicks = 65535;
 
 uint32_t U32At(const uint8_t* b) {
