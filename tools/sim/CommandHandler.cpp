@@ -51,7 +51,12 @@ DeviceInfo CommandHandler::InitialInfo(const SimOptions& options) {
 }
 
 CommandHandler::Frame CommandHandler::Reply(std::uint8_t command, std::uint8_t status, const std::string& data) {
-    Frame f{command, status};
+    // Sized once for the whole frame: growing a two-byte vector by the
+    // data is what GCC 12 misreads as a write past its end.
+    Frame f;
+    f.reserve(data.size() + 3);
+    f.push_back(command);
+    f.push_back(status);
     f.insert(f.end(), data.begin(), data.end());
     f.push_back(0);
     return f;
