@@ -227,7 +227,9 @@ TEST(EventFile, BatchesOfAnySizeReadWhatAWholeReadReads)
             more = stream.ReadBatch(limits.events, limits.bytes, all);
             EXPECT_LE(all.size() - before, limits.events);
             // A call reads on only until its byte limit is reached.
-            if (limits.bytes != SIZE_MAX) EXPECT_LT(stream.BytesRead() - readBefore, limits.bytes + 65536);
+            if (limits.bytes != SIZE_MAX) {
+                EXPECT_LT(stream.BytesRead() - readBefore, limits.bytes + 65536);
+            }
         }
         EXPECT_TRUE(stream.AtEnd());
         EXPECT_EQ(bytes.size(), stream.BytesRead());
