@@ -2,9 +2,13 @@
 
 #include "MsgInfo.h"
 
+#include <QApplication>
 #include <QString>
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -47,6 +51,17 @@ inline std::shared_ptr<MsgInfo> PacketEvent(uint32_t type, uint32_t direction, c
     e->timing.endTimeStamp = "01:02:03.022000";
     e->timing.duration = "00:00:00.022000";
     return e;
+}
+
+// The main of a benchmark that opens windows: an offscreen application
+// unless the caller chose a platform, then the benchmarks.
+inline int RunWindowBenchmarks(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 }  // namespace perfsupport

@@ -16,6 +16,7 @@
 #include "CaptureReview.h"
 #include "EventFileReader.h"
 #include "MsgInfo.h"
+#include "PerfSupport.h"
 #include "QWindowReal.h"
 
 #include <QApplication>
@@ -168,11 +169,4 @@ BENCHMARK(InBatches)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return perfsupport::RunWindowBenchmarks(argc, argv); }
