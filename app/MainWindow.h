@@ -208,8 +208,10 @@ private:
     ControlPort m_control{kReplyMinMs, kReplyMaxMs};
     CThread2K m_ask_reader;
     CThreadFSK m_fsk_reader;
-    // TickCount of the last packet, 0 while none flows.
+    // Stream time (ms since the capture started) of the last packet, 0 while
+    // none flows; the ASK loop is busy from taking a burst to noting it.
     std::atomic<int64_t> m_last_packet_ms{0};
+    std::atomic<bool> m_ask_busy{false};
     std::atomic<int64_t> m_dac_level{0};
     std::thread m_tick_thread;
     std::mutex m_tick_mutex;

@@ -11,6 +11,7 @@
 #include "LogFile.h"
 #include "MsgInfo.h"
 #include "PacketLoopSteps.h"
+#include "TriggerData.h"
 #include "QWindowReal.h"
 
 #include <QLoggingCategory>
@@ -85,19 +86,24 @@ void MainWindow::Run() {
             IdleWait(kIdleMs);
             continue;
         }
+        // Busy from before the pop until the burst's packet is noted: the
+        // CEP check must not take a burst in hand for silence.
+        m_ask_busy = true;
         const std::shared_ptr<TriggerData> burst = m_ask_reader.Collector().Pop();
         if (!burst) {
+            m_ask_busy = false;
             IdleWait(kEmptyPassMs);
             continue;
         }
         const AskBurstOutcome outcome = FeedAskBurst(*m_hub, burst);
+        if (outcome.bytes >= 1) NotePacket(m_last_packet_ms, burst->m_end_us);
+        m_ask_busy = false;
         if (!outcome.fed) continue;
 
         const uint32_t now = TickCount();
         m_burst_counter.Add(now, outcome.bytes >= 1 ? 1 : 0);
         if (outcome.bytes >= 1) {
             const int64_t packets = ++m_hub->m_ask_packet_count;
-            m_last_packet_ms = now == 0 ? 1 : now;  // 0 means "no packet flowing"
             const uint32_t lastStep = static_cast<uint32_t>(m_hub->m_last_dac_adjust_tick.load());
             if (m_ask_scope->IsAutoDac() && packets > kDacWarmUpPackets &&
                 TickElapsed(lastStep, now) > kDacStepPaceMs) {
@@ -121,7 +127,8 @@ void MainWindow::Run2() {
         // in the settings) for the bursts the reader finishes from now on.
         const AppParams* params = AppParams::Instance();
         m_fsk_reader.SetPolarity(CFskDemod::PolarityOf(params->m_detected_polarity.load(), params->m_Polarity.load()));
-        const FskPassOutcome outcome = RunFskPass(*m_hub, m_fsk_reader, m_last_packet_ms, TickCount());
+        const FskPassOutcome outcome =
+            RunFskPass(*m_hub, m_fsk_reader, m_last_packet_ms, AskStreamNowMs(m_ask_reader.Collector(), m_ask_busy));
         if (outcome.cepTimeout && !AppParams::Instance()->m_dac_manual.load()) {
             const int level = AppParams::Instance()->DacValueClamped();
             DAC_ValueChange(level);
@@ -174,7 +181,7 @@ void MainWindow::ShowEvents(CRealTimeSample& sample) {
 
 void MainWindow::KeepDecodedEvents() {
     // The loops are joined: the decoders and the hub are this thread's now.
-    const int bursts = FeedLastBursts(*m_hub, m_ask_reader.Collector(), m_fsk_reader, m_last_packet_ms, TickCount());
+    const int bursts = FeedLastBursts(*m_hub, m_ask_reader.Collector(), m_fsk_reader, m_last_packet_ms);
     CRealTimeSample sample;
     m_hub->TakeAllEvents(sample.events);
     LogFile::Instance()->Printf("capture end: %d bursts decoded, %d events kept", bursts,

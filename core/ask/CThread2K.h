@@ -21,6 +21,7 @@ public:
     void Reset() override;
 
     CTriggerCollector& Collector() { return m_collector; }
+    const CTriggerCollector& Collector() const { return m_collector; }
 
     // Samples parsed since the open (what the dump holds), and since the
     // start of the capture (what burst times count). Worker thread.

@@ -2,7 +2,10 @@
 
 #include "FormatMicroseconds.h"
 #include "LogFile.h"
+#include "StreamTimeBase.h"
 #include "TriggerData.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -39,6 +42,7 @@ void CTriggerCollector::Clear() {
     m_queue.clear();
     m_pending.clear();
     m_last_index = 0;
+    m_through_us = 0;
     ++m_generation;
 }
 
@@ -52,6 +56,11 @@ size_t CTriggerCollector::QueuedCount() const {
     return m_queue.size();
 }
 
+int64_t CTriggerCollector::CutThroughUs() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_through_us;
+}
+
 bool CTriggerCollector::TakePending(int64_t& lastIndex, uint64_t& generation) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_pending.size() < kMinPending)
@@ -63,12 +72,13 @@ bool CTriggerCollector::TakePending(int64_t& lastIndex, uint64_t& generation) {
     return true;
 }
 
-bool CTriggerCollector::QueueBursts(uint64_t generation) {
+bool CTriggerCollector::QueueBursts(uint64_t generation, int64_t throughUs) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (generation != m_generation)
         return false;
     for (auto& burst : m_bursts)
         m_queue.push_back(std::move(burst));
+    m_through_us = std::max(m_through_us, throughUs);
     return true;
 }
 
@@ -91,7 +101,9 @@ void CTriggerCollector::Process() {
     m_burst_starts.clear();
     for (const auto& burst : m_bursts)
         m_burst_starts.push_back(burst->m_start_us);
-    const bool queued = QueueBursts(generation);
+    // The held samples are the newest: every burst before them is out.
+    const int64_t firstHeld = lastIndex + 1 - static_cast<int64_t>(m_held.load());
+    const bool queued = QueueBursts(generation, timebase::kAskSampleUs * std::max<int64_t>(0, firstHeld));
     m_bursts.clear();
     if (!queued)
         return;  // cleared meanwhile: nothing of this pass survives

@@ -45,14 +45,20 @@ public:
     size_t HeldCount() const { return m_held; }
     size_t QueuedCount() const;
 
+    // Stream time (us since the capture started) before which every burst
+    // has been queued: the cut has seen the samples up to here and holds
+    // none of them back. 0 until the first pass, and after Clear.
+    int64_t CutThroughUs() const;
+
 private:
     // Takes the pending samples out; false when fewer than 200 wait.
     bool TakePending(int64_t& lastIndex, uint64_t& generation);
     // Queues the pass's bursts unless a Clear came meanwhile.
-    bool QueueBursts(uint64_t generation);
+    bool QueueBursts(uint64_t generation, int64_t throughUs);
 
     mutable std::mutex m_mutex;
     int64_t m_last_index = 0;
+    int64_t m_through_us = 0;
     std::deque<std::shared_ptr<TriggerData>> m_queue;
     std::vector<int> m_pending;
     // Raised by Clear: a pass running meanwhile drops its results, and the

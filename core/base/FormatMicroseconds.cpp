@@ -1,8 +1,11 @@
 #include "FormatMicroseconds.h"
 
+#include <cstdint>
 #include <cstdio>
 
 std::string FormatMicroseconds(std::int64_t us) {
+    // A carrier already on when the capture started begins before its 0.
+    if (us < 0) return "-" + FormatMicroseconds(us == INT64_MIN ? INT64_MAX : -us);
     // Seconds as a 32-bit count, as the texts always had; the hours wrap anyway.
     const std::int32_t s = static_cast<std::int32_t>(us / 1000000);
     const int micro = static_cast<int>(us % 1000000);

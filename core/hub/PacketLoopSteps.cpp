@@ -48,12 +48,27 @@ DacStepResult DacStep(int64_t level, int range) {
     return result;
 }
 
+int64_t AskStreamNowMs(const CTriggerCollector& ask, const std::atomic<bool>& askBusy) {
+    // Read in this order: a burst cut before `through` is then either still
+    // queued, in the ASK loop's hands, or noted already.
+    const int64_t through = ask.CutThroughUs();
+    if (ask.QueuedCount() > 0 || askBusy.load()) return kStreamClockUnsettled;
+    return through / 1000;
+}
+
+void NotePacket(std::atomic<int64_t>& lastPacketMs, int64_t endUs) {
+    const int64_t ms = std::max<int64_t>(1, endUs / 1000);
+    int64_t last = lastPacketMs.load();
+    while (last < ms && !lastPacketMs.compare_exchange_weak(last, ms)) {
+    }
+}
+
 FskPassOutcome RunFskPass(CDataManager& hub, CThreadFSK& reader, std::atomic<int64_t>& lastPacketMs,
-                          uint32_t nowMs) {
+                          int64_t streamNowMs) {
     FskPassOutcome outcome;
     if (std::shared_ptr<TriggerData> burst = reader.PopPacket()) {
         outcome.tookBurst = true;
-        if (FeedFskBurst(hub, burst)) lastPacketMs = nowMs == 0 ? 1 : nowMs;
+        if (FeedFskBurst(hub, burst)) NotePacket(lastPacketMs, burst->m_end_us);
     }
 
     if (auto ping = reader.PopDigitalPing()) {
@@ -61,12 +76,12 @@ FskPassOutcome RunFskPass(CDataManager& hub, CThreadFSK& reader, std::atomic<int
         if (lastPacketMs.load() == 0) hub.AddDigitalPing(std::make_shared<DigitalPingInfo>(*ping));
     }
 
-    const int64_t last = lastPacketMs.load();
-    // Unsigned 32-bit difference: the millisecond count may wrap.
-    if (last > 0 && static_cast<uint32_t>(nowMs - static_cast<uint32_t>(last)) > kCepTimeoutMs) {
+    int64_t last = lastPacketMs.load();
+    if (streamNowMs != kStreamClockUnsettled && last > 0 && streamNowMs - last > kCepTimeoutMs &&
+        lastPacketMs.compare_exchange_strong(last, 0)) {
+        // The exchange fails when a packet came meanwhile: no time-out then.
         hub.Reset();
         hub.AddCepTimeout();
-        lastPacketMs = 0;
         outcome.cepTimeout = true;
     }
 
@@ -74,13 +89,12 @@ FskPassOutcome RunFskPass(CDataManager& hub, CThreadFSK& reader, std::atomic<int
     return outcome;
 }
 
-int FeedLastBursts(CDataManager& hub, CTriggerCollector& ask, CThreadFSK& fsk, std::atomic<int64_t>& lastPacketMs,
-                   uint32_t nowMs) {
+int FeedLastBursts(CDataManager& hub, CTriggerCollector& ask, CThreadFSK& fsk, std::atomic<int64_t>& lastPacketMs) {
     int fed = 0;
     while (std::shared_ptr<TriggerData> burst = ask.Pop()) {
         const AskBurstOutcome outcome = FeedAskBurst(hub, burst);
         fed += outcome.fed ? 1 : 0;
-        if (outcome.bytes >= 1) lastPacketMs = nowMs == 0 ? 1 : nowMs;
+        if (outcome.bytes >= 1) NotePacket(lastPacketMs, burst->m_end_us);
     }
     for (;;) {
         std::shared_ptr<TriggerData> burst = fsk.PopPacket();
@@ -88,7 +102,7 @@ int FeedLastBursts(CDataManager& hub, CTriggerCollector& ask, CThreadFSK& fsk, s
         if (!burst && !ping) break;
         if (FeedFskBurst(hub, burst)) {
             ++fed;
-            lastPacketMs = nowMs == 0 ? 1 : nowMs;
+            NotePacket(lastPacketMs, burst->m_end_us);
         }
         if (ping && lastPacketMs.load() == 0) hub.AddDigitalPing(std::make_shared<DigitalPingInfo>(*ping));
     }

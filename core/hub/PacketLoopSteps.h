@@ -43,9 +43,27 @@ struct DacStepResult {
 };
 DacStepResult DacStep(int64_t level, int range);
 
-// Milliseconds without a packet after which the transmitter must have
-// ended power transfer (the CEP time-out).
-constexpr uint32_t kCepTimeoutMs = 3500;
+// Milliseconds of the stream without a packet after which the transmitter
+// must have ended power transfer (the CEP time-out).
+constexpr int64_t kCepTimeoutMs = 3500;
+
+// The time-out is judged on the stream's own clock (milliseconds since the
+// capture started), never on the computer's: a decoder that falls behind on
+// a loaded machine must not see a silence the device never sent. A pass
+// given kStreamClockUnsettled (decoding still behind the stream) judges
+// nothing.
+constexpr int64_t kStreamClockUnsettled = -1;
+
+// The ASK stream's time (ms since the capture started) up to which every
+// burst the cut made has been decoded and its packet noted, or
+// kStreamClockUnsettled while bursts wait in the queue or in the ASK loop's
+// hands (`askBusy`, raised before its pop and lowered once the packet is
+// noted).
+int64_t AskStreamNowMs(const CTriggerCollector& ask, const std::atomic<bool>& askBusy);
+
+// Records a decoded packet that ended at `endUs` of the stream: `lastPacketMs`
+// (0 = no packet flowing) never goes back, and a packet at 0 ms counts as 1.
+void NotePacket(std::atomic<int64_t>& lastPacketMs, int64_t endUs);
 
 struct FskPassOutcome {
     bool tookBurst = false;
@@ -53,18 +71,17 @@ struct FskPassOutcome {
     bool cepTimeout = false;
 };
 
-// One pass of the FSK packet loop at `nowMs` (TickCount): feeds the oldest
-// burst, reports the oldest Digital Ping only while no packet flows, raises
-// the CEP time-out once 3.5 s after the last packet, and pushes the carrier
-// frequency. `lastPacketMs` (0 = no packet flowing) is shared with the ASK
-// loop.
+// One pass of the FSK packet loop with the stream at `streamNowMs`: feeds
+// the oldest burst, reports the oldest Digital Ping only while no packet
+// flows, raises the CEP time-out once the stream ran 3.5 s past the last
+// packet, and pushes the carrier frequency. `lastPacketMs` (stream
+// milliseconds, 0 = no packet flowing) is shared with the ASK loop.
 FskPassOutcome RunFskPass(CDataManager& hub, CThreadFSK& reader, std::atomic<int64_t>& lastPacketMs,
-                          uint32_t nowMs);
+                          int64_t streamNowMs);
 
 // The end of a capture, once both packet loops have stopped: feeds the hub
 // every burst the sample readers cut and the loops had not yet taken, and
 // the Digital Pings as a loop would (only while no packet flows), so their
 // events exist before the hub is cleared. No DAC step and no CEP time-out:
 // the device is being stopped. Returns the number of bursts fed.
-int FeedLastBursts(CDataManager& hub, CTriggerCollector& ask, CThreadFSK& fsk, std::atomic<int64_t>& lastPacketMs,
-                   uint32_t nowMs);
+int FeedLastBursts(CDataManager& hub, CTriggerCollector& ask, CThreadFSK& fsk, std::atomic<int64_t>& lastPacketMs);

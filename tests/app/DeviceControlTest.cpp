@@ -483,7 +483,9 @@ TEST_F(DeviceControlTest, LostPortEndsTheConnectionAndConnectWorksAgain) {
         EXPECT_FALSE(window->IsRunning());
         EXPECT_TRUE(StatesOf(*ui) == kDisconnected);
         for (const char* port : {"COM3", "COM4", "COM5"}) {
-            if (std::strcmp(port, c.name) != 0) EXPECT_TRUE(PortIsFree(port)) << port;
+            if (std::strcmp(port, c.name) != 0) {
+                EXPECT_TRUE(PortIsFree(port)) << port;
+            }
         }
         // The capture's event file stays.
         EXPECT_FALSE(QDir(captureFolder).entryList({"EventWindow_*.sid"}, QDir::Files).isEmpty())

@@ -20,6 +20,8 @@ TEST(FormatMicrosecondsTest, Table) {
         {3723000004LL, "01:02:03.000004"},
         {90000000000LL, "01:00:00.000000"},  // hours wrap at 24
         {59999999, "00:00:59.999999"},
+        {-369, "-00:00:00.000369"},  // began before the capture's 0
+        {-61000001, "-00:01:01.000001"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatMicroseconds(c.us), c.text) << c.us;
 }

@@ -316,8 +316,69 @@ TEST(PacketLoopSteps, CepTimeoutOnceAfterLastPacketAndPingGating) {
     EXPECT_FALSE(RunFskPass(feed.hub, idle, feed.lastPacketMs, 20000).cepTimeout);
     EXPECT_EQ(feed.lastPacketMs.load(), 0);
 
-    // Across the 32-bit wrap of the millisecond count.
-    feed.lastPacketMs = 0xFFFFFF00u;
-    EXPECT_FALSE(RunFskPass(feed.hub, idle, feed.lastPacketMs, 100).cepTimeout);
-    EXPECT_TRUE(RunFskPass(feed.hub, idle, feed.lastPacketMs, 3500).cepTimeout);
+    // While decoding is behind the stream nothing is judged, however long
+    // the computer took; the stream's clock decides once it settles.
+    feed.lastPacketMs = 10000;
+    EXPECT_FALSE(RunFskPass(feed.hub, idle, feed.lastPacketMs, kStreamClockUnsettled).cepTimeout);
+    EXPECT_FALSE(RunFskPass(feed.hub, idle, feed.lastPacketMs, 13000).cepTimeout);
+    EXPECT_EQ(feed.lastPacketMs.load(), 10000);
+}
+
+TEST(PacketLoopSteps, ADecoderBehindTheStreamSeesNoSilenceTheDeviceNeverSent) {
+    // Five seconds of Control Errors every 250 ms reach the reader while the
+    // ASK loop is held up (a loaded machine): the cut bursts wait.
+    HubFeed feed;
+    std::atomic<bool> askBusy{false};
+    CThreadFSK idle;
+    const auto stream = [&](const std::vector<uint16_t>& samples) {
+        const std::vector<uint8_t> bytes = feed.askBlocks.Encode(samples, 200);
+        feed.askReader.Consume(bytes.data(), bytes.size());
+        feed.askReader.Collector().Process();
+    };
+    for (int packet = 0; packet < 20; ++packet) {
+        siggen::AskPacket ce;
+        ce.bytes = siggen::QiPacketBytes(0x03, {0x00});
+        ce.preambleBits = 15;
+        std::vector<uint16_t> samples = feed.askGen.Generate(ce);
+        feed.askGen.AppendIdle(10000 - samples.size(), ce.idleLevel, 0.0, samples);
+        stream(samples);
+    }
+    CTriggerCollector& ask = feed.askReader.Collector();
+    EXPECT_GT(ask.CutThroughUs(), 4900000);
+    EXPECT_EQ(kStreamClockUnsettled, AskStreamNowMs(ask, askBusy));
+    feed.lastPacketMs = 1;  // the first packet before the hold-up
+    EXPECT_FALSE(RunFskPass(feed.hub, idle, feed.lastPacketMs, AskStreamNowMs(ask, askBusy)).cepTimeout);
+
+    // The loop catches up: each packet is noted at its own time.
+    askBusy = true;
+    EXPECT_EQ(kStreamClockUnsettled, AskStreamNowMs(ask, askBusy));
+    int packets = 0;
+    while (auto burst = ask.Pop()) {
+        if (FeedAskBurst(feed.hub, burst).bytes > 0) {
+            ++packets;
+            NotePacket(feed.lastPacketMs, burst->m_end_us);
+        }
+    }
+    askBusy = false;
+    EXPECT_EQ(20, packets);
+    EXPECT_GT(feed.lastPacketMs.load(), 4700);
+    EXPECT_FALSE(RunFskPass(feed.hub, idle, feed.lastPacketMs, AskStreamNowMs(ask, askBusy)).cepTimeout);
+
+    // Then the receiver falls silent: 3.5 s of the stream on, the time-out.
+    std::vector<uint16_t> quiet;
+    feed.askGen.AppendIdle(160000, siggen::AskPacket().idleLevel, 0.0, quiet);
+    stream(quiet);
+    EXPECT_TRUE(RunFskPass(feed.hub, idle, feed.lastPacketMs, AskStreamNowMs(ask, askBusy)).cepTimeout);
+    EXPECT_EQ(0, feed.lastPacketMs.load());
+}
+
+TEST(PacketLoopSteps, PacketsAreNotedAtTheirOwnStreamTimeWhichNeverGoesBack) {
+    std::atomic<int64_t> last{0};
+    NotePacket(last, 400);  // a packet in the first millisecond still flows
+    EXPECT_EQ(1, last.load());
+    NotePacket(last, 2500000);
+    EXPECT_EQ(2500, last.load());
+    // An FSK response decoded after a later ASK packet leaves the later time.
+    NotePacket(last, 2400000);
+    EXPECT_EQ(2500, last.load());
 }

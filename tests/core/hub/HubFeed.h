@@ -46,7 +46,8 @@ public:
     void Fsk(const std::vector<uint16_t>& periods) {
         const std::vector<uint8_t> stream = fskBlocks.Encode(periods, 64);
         fskReader.Consume(stream.data(), stream.size());
-        for (int pass = 0; pass < 50; ++pass) RunFskPass(hub, fskReader, lastPacketMs, now);
+        // No stream clock here: the CEP time-out has tests of its own.
+        for (int pass = 0; pass < 50; ++pass) RunFskPass(hub, fskReader, lastPacketMs, kStreamClockUnsettled);
     }
 
     // Sets the operating frequency the hub stamps on packets.

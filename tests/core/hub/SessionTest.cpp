@@ -78,9 +78,11 @@ std::vector<Seen> PlaySession(const Scenario& scenario, int reads, HubFeed& feed
         feed.fskReader.Consume(fskBytes.data(), fskBytes.size());
 
         while (auto burst = feed.askReader.Collector().Pop()) {
-            if (FeedAskBurst(feed.hub, burst).bytes > 0) feed.lastPacketMs = feed.now;
+            if (FeedAskBurst(feed.hub, burst).bytes > 0) NotePacket(feed.lastPacketMs, burst->m_end_us);
         }
-        while (RunFskPass(feed.hub, feed.fskReader, feed.lastPacketMs, feed.now).tookBurst) {
+        // Every cut burst is fed: the stream's clock is where the cut is.
+        const int64_t streamMs = feed.askReader.Collector().CutThroughUs() / 1000;
+        while (RunFskPass(feed.hub, feed.fskReader, feed.lastPacketMs, streamMs).tookBurst) {
         }
         feed.now += 5;
         if (read % 100 == 99) collect();
