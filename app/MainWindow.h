@@ -8,8 +8,8 @@
 #include "Data.h"
 #include "MyThread.h"
 #include "QAppConfig.h"
+#include "QProductTest.h"
 #include "RadovodOviziro.h"
-#include "ScopeWindows.h"
 #include "ShellServices.h"
 #include "Update_Callback.h"
 
@@ -27,7 +27,11 @@
 
 class CaptureReview;
 class CDataManager;
+class ChargeMonitor;
+class MainWindowProbe;
 class MsgInfo;
+class PercentMonitor;
+class SampleGui;
 struct CRealTimeSample;
 class QAction;
 class QPrinter;
@@ -91,8 +95,6 @@ public:
     void ReplayLoadedEvents();
     // Ends a review still being replayed; what it showed stays.
     void EndReview();
-    // The review of the last opened file, running or done; null before.
-    CaptureReview* Review() const { return m_capture_review.get(); }
     void PrintView();
     void PrintPreview();
     // The end of a capture (Stop, Disconnect, a lost port, closing), before
@@ -111,31 +113,6 @@ public:
 
     // Update_Callback.
     void OpenDownloadedFile(std::string path) override;
-
-    // What the window shows and holds, for its users.
-    Ui_MainWindow* Form() const { return ui; }
-    QWindowReal* RealWindow() const { return m_real; }
-    CDataManager* DataManager() const { return m_hub.get(); }
-    SampleGui* AskScope() const { return m_ask_scope; }
-    SampleGui* FskScope() const { return m_fsk_scope; }
-    PercentMonitor* PowerMonitor() const { return m_power_monitor; }
-    ChargeMonitor* ChargeMonitorWindow() const { return m_charge_monitor; }
-    QProductTest& ProductTest() { return m_product_test; }
-    QAppConfig& Settings() { return m_config; }
-    ABout& AboutDialog() { return m_about; }
-    RadovodOviziro& UpdateOffer() { return m_update_offer; }
-    bool IsAcquiring() const { return m_acquiring.load(); }
-    bool IsFound() const { return m_found; }
-    bool IsSearching() const { return m_searching; }
-    bool HasControlPort() const;
-    int64_t DacLevel() const { return m_dac_level.load(); }
-    bool IsReviewing() const { return m_review != 0; }
-    // The three port names of the last search ("\\.\\COMn"), empty when not found.
-    const std::string& AskPortName() const { return m_ask_port_name; }
-    const std::string& ControlPortName() const { return m_control_port_name; }
-    const std::string& FskPortName() const { return m_fsk_port_name; }
-    bool DumpHeader() const { return m_dump_header; }
-    bool BootLoaderSeen() const { return m_boot_loader; }
 
 signals:
     void timeout_signal();
@@ -157,6 +134,10 @@ protected:
     void Run2() override;
 
 private:
+    // Tests read the owned windows and the connection state through it.
+    friend class MainWindowProbe;
+
+    bool HasControlPort() const;
     void Notify(ShellServices::Box kind, const char* title, const char* text);
     void SetConnectionActions(bool connectEnabled, bool connectOn, bool disconnectEnabled, bool startEnabled,
                               bool startOn, bool stopEnabled);

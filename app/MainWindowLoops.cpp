@@ -7,10 +7,13 @@
 #include "AppParams.h"
 #include "CDataManager.h"
 #include "CFskDemod.h"
+#include "ChargeMonitor.h"
 #include "DeviceCommand.h"
 #include "LogFile.h"
 #include "MsgInfo.h"
 #include "PacketLoopSteps.h"
+#include "PercentMonitor.h"
+#include "SampleGui.h"
 #include "TriggerData.h"
 #include "QWindowReal.h"
 

@@ -7,6 +7,7 @@
 #include "FirmwareImage.h"
 #include "LogFile.h"
 #include "MainWindow.h"
+#include "MainWindowProbe.h"
 #include "QSerialThread.h"
 #include "RecordingServices.h"
 #include "ScopedParams.h"
@@ -73,7 +74,7 @@ protected:
         ASSERT_TRUE(bench->Started());
         services = std::make_shared<RecordingServices>();
         window = std::make_unique<MainWindow>(nullptr, services);
-        ui = window->Form();
+        ui = Probe().Form();
     }
     void TearDown() override {
         window.reset();
@@ -83,18 +84,19 @@ protected:
     std::unique_ptr<SimBench> bench;
     std::shared_ptr<RecordingServices> services;
     std::unique_ptr<MainWindow> window;
+    MainWindowProbe Probe() const { return MainWindowProbe(*window); }
     Ui_MainWindow* ui = nullptr;
 };
 
 TEST_F(DeviceControlTest, ConnectSendsItsFramesThenKeepAliveAndPacketRateEveryTick) {
     Open();
     ui->actionConnect->trigger();
-    ASSERT_TRUE(window->IsAcquiring());
+    ASSERT_TRUE(Probe().IsAcquiring());
     EXPECT_TRUE(services->messages.empty());
-    EXPECT_EQ("\\\\.\\\\COM3", window->AskPortName());
-    EXPECT_EQ("\\\\.\\\\COM4", window->ControlPortName());
-    EXPECT_EQ("\\\\.\\\\COM5", window->FskPortName());
-    EXPECT_FALSE(window->DumpHeader());
+    EXPECT_EQ("\\\\.\\\\COM3", Probe().AskPortName());
+    EXPECT_EQ("\\\\.\\\\COM4", Probe().ControlPortName());
+    EXPECT_EQ("\\\\.\\\\COM5", Probe().FskPortName());
+    EXPECT_FALSE(Probe().DumpHeader());
     EXPECT_TRUE(StatesOf(*ui) == kAcquiring);
     // The whole record came over, byte for byte.
     const DeviceInfo device = bench->Device().Info();
@@ -150,8 +152,8 @@ TEST_F(DeviceControlTest, ConnectSendsItsFramesThenKeepAliveAndPacketRateEveryTi
     ASSERT_GE(after.size(), before + 2);
     EXPECT_EQ(Bytes({0x03, 0}), after.back());
     EXPECT_EQ(Bytes({0x07, 0}), after[after.size() - 2]);
-    EXPECT_FALSE(window->IsAcquiring());
-    EXPECT_FALSE(window->HasControlPort());
+    EXPECT_FALSE(Probe().IsAcquiring());
+    EXPECT_FALSE(Probe().HasControlPort());
     EXPECT_FALSE(window->IsRunning());
     EXPECT_TRUE(StatesOf(*ui) == kDisconnected);
     for (const char* port : {"COM3", "COM4", "COM5"}) EXPECT_TRUE(PortIsFree(port)) << port;
@@ -162,7 +164,7 @@ TEST_F(DeviceControlTest, LockedDacLevelIsNotSentAtStart) {
     AppParams::Instance()->m_dac_locked = 1;
     AppParams::Instance()->m_dac_manual = 1;  // no automatic levels either
     ui->actionConnect->trigger();
-    ASSERT_TRUE(window->IsAcquiring());
+    ASSERT_TRUE(Probe().IsAcquiring());
     ASSERT_TRUE(PumpUntil([&] { return FramesFrom(bench->ControlFrames(), Bytes({0x08, 0})).size() > 0; }, 2000));
     for (const Frame& frame : bench->ControlFrames()) EXPECT_NE(0x29, frame[0]);
 }
@@ -181,7 +183,7 @@ TEST_F(DeviceControlTest, SavedDacLevelIsClampedWhereItIsSent) {
         params->m_dac_locked = 0;
         params->m_dac_manual = 1;  // only the start sends a level
         ui->actionConnect->trigger();
-        ASSERT_TRUE(window->IsAcquiring());
+        ASSERT_TRUE(Probe().IsAcquiring());
         const uint8_t le[4] = {static_cast<uint8_t>(c.sent), static_cast<uint8_t>(c.sent >> 8), 0, 0};
         const Frame expected = TextFrame(0x29, Base64Encode(le, 4));
         ASSERT_TRUE(PumpUntil([&] { return FramesFrom(bench->ControlFrames(), expected).size() > 0; }, 2000))
@@ -204,8 +206,8 @@ TEST_F(DeviceControlTest, ControlNumberAbove900AsksForDumpHeaders) {
         options.controlNumber = c.number;
         Open(options);
         window->DevConnect();
-        EXPECT_TRUE(window->IsFound());
-        EXPECT_EQ(c.dumpHeader, window->DumpHeader());
+        EXPECT_TRUE(Probe().IsFound());
+        EXPECT_EQ(c.dumpHeader, Probe().DumpHeader());
     }
 }
 
@@ -225,8 +227,8 @@ TEST_F(DeviceControlTest, OtherBuildDateStopsDisconnectsAndThenWarns) {
     ASSERT_GE(framesAtBox.size(), 2u);
     EXPECT_EQ(Bytes({0x07, 0}), framesAtBox[framesAtBox.size() - 2]);
     EXPECT_EQ(Bytes({0x03, 0}), framesAtBox.back());
-    EXPECT_FALSE(window->IsAcquiring());
-    EXPECT_FALSE(window->HasControlPort());
+    EXPECT_FALSE(Probe().IsAcquiring());
+    EXPECT_FALSE(Probe().HasControlPort());
     EXPECT_TRUE(StatesOf(*ui) == kDisconnected);
 }
 
@@ -265,7 +267,7 @@ TEST_F(DeviceControlTest, IncompleteOrGarbledDevicesAreNotFoundAndLeaveNoPortOpe
         EXPECT_EQ(ShellServices::Box::Critical, services->messages[0].kind);
         EXPECT_EQ("critical", services->messages[0].title);
         EXPECT_EQ("Not found Sniffer Device.", services->messages[0].text);
-        EXPECT_FALSE(window->HasControlPort());
+        EXPECT_FALSE(Probe().HasControlPort());
         EXPECT_TRUE(StatesOf(*ui) == kDisconnected);
         for (const char* port : {"COM3", "COM4"}) EXPECT_TRUE(PortIsFree(port)) << port;
     }
@@ -289,8 +291,8 @@ TEST_F(DeviceControlTest, SecondControlPortReplacesTheFirst) {
     ASSERT_TRUE(other.Start(&error)) << error;
 
     window->DevConnect();
-    ASSERT_TRUE(window->IsAcquiring());
-    EXPECT_EQ("\\\\.\\\\COM2", window->ControlPortName());
+    ASSERT_TRUE(Probe().IsAcquiring());
+    EXPECT_EQ("\\\\.\\\\COM2", Probe().ControlPortName());
     EXPECT_TRUE(PortIsFree("COM1"));
     EXPECT_FALSE(PortIsFree("COM2"));
     window.reset();
@@ -306,8 +308,8 @@ TEST_F(DeviceControlTest, BootLoaderAnswerAsksForTheFirmwareUpdate) {
     EXPECT_EQ(ShellServices::Box::Warning, services->messages[0].kind);
     EXPECT_EQ("information", services->messages[0].title);
     EXPECT_EQ("Device is in boot mode, Please UpdateFireware under sniffer menu.", services->messages[0].text);
-    EXPECT_TRUE(window->BootLoaderSeen());
-    EXPECT_FALSE(window->HasControlPort());
+    EXPECT_TRUE(Probe().BootLoaderSeen());
+    EXPECT_FALSE(Probe().HasControlPort());
     // Connect keeps the check its trigger gave it.
     EXPECT_TRUE(ui->actionConnect->isEnabled());
     EXPECT_TRUE(ui->actionConnect->isChecked());
@@ -318,7 +320,7 @@ TEST_F(DeviceControlTest, ClosingWhileAcquiringStopsAndDisconnectsInOrder) {
     Open();
     window->show();
     ui->actionConnect->trigger();
-    ASSERT_TRUE(window->IsAcquiring());
+    ASSERT_TRUE(Probe().IsAcquiring());
     const size_t mark = LogText().size();
     EXPECT_TRUE(window->close());
 
@@ -342,14 +344,14 @@ TEST_F(DeviceControlTest, ClosingWhileConnectedButIdleSendsNoDisconnectYetFreesT
     window->show();
     ui->actionConnect->trigger();
     ui->actionStop->trigger();
-    ASSERT_FALSE(window->IsAcquiring());
+    ASSERT_FALSE(Probe().IsAcquiring());
     EXPECT_TRUE(ui->actionStart->isEnabled());
     EXPECT_FALSE(ui->actionStop->isEnabled());
     EXPECT_FALSE(window->IsRunning());
 
     // Start again: the loops and the tick come back.
     ui->actionStart->trigger();
-    ASSERT_TRUE(window->IsAcquiring());
+    ASSERT_TRUE(Probe().IsAcquiring());
     EXPECT_TRUE(window->IsRunning());
     const size_t mark = bench->ControlFrames().size();
     ASSERT_TRUE(PumpUntil([&] { return bench->ControlFrames().size() > mark + 2; }, 2000));
@@ -364,7 +366,7 @@ TEST_F(DeviceControlTest, ClosingWhileConnectedButIdleSendsNoDisconnectYetFreesT
     EXPECT_TRUE(window->close());
     for (const Frame& frame : bench->ControlFrames()) EXPECT_NE(Bytes({0x03, 0}), frame);
     EXPECT_FALSE(window->IsRunning());
-    EXPECT_FALSE(window->HasControlPort());
+    EXPECT_FALSE(Probe().HasControlPort());
     for (const char* port : {"COM3", "COM4", "COM5"}) EXPECT_TRUE(PortIsFree(port)) << port;
 }
 
@@ -373,8 +375,8 @@ TEST_F(DeviceControlTest, UnacknowledgedStartStaysConnectedAndIdle) {
     options.faults.noReply.insert(0x05);
     Open(options);
     ui->actionConnect->trigger();
-    EXPECT_TRUE(window->IsFound());
-    EXPECT_FALSE(window->IsAcquiring());
+    EXPECT_TRUE(Probe().IsFound());
+    EXPECT_FALSE(Probe().IsAcquiring());
     EXPECT_TRUE(window->IsRunning());  // the loops and the tick idle
     EXPECT_TRUE(StatesOf(*ui) == (ActionStates{false, true, true, true, false, false}));
     // The connect's own last frames may still be on their way to the device:
@@ -411,10 +413,10 @@ TEST_F(DeviceControlTest, UnansweredStartOrStopIsToldAndStartRemains) {
         Open(options);
         const size_t mark = LogText().size();
         ui->actionConnect->trigger();
-        ASSERT_TRUE(window->IsFound());
+        ASSERT_TRUE(Probe().IsFound());
         if (c.silentCommand == 0x07) {
             // Started fine; the stop is the silent one.
-            ASSERT_TRUE(window->IsAcquiring());
+            ASSERT_TRUE(Probe().IsAcquiring());
             EXPECT_TRUE(services->messages.empty());
             ui->actionStop->trigger();
         }
@@ -424,12 +426,12 @@ TEST_F(DeviceControlTest, UnansweredStartOrStopIsToldAndStartRemains) {
         EXPECT_EQ(c.text, services->messages[0].text);
         const std::string command = c.silentCommand == 0x05 ? "StartCapture" : "StopCapture";
         EXPECT_NE(std::string::npos, LogText().find(command + " not acknowledged within 300 ms on \\\\.\\\\COM4", mark));
-        EXPECT_FALSE(window->IsAcquiring());
+        EXPECT_FALSE(Probe().IsAcquiring());
         EXPECT_TRUE(StatesOf(*ui) == (ActionStates{false, true, true, true, false, false}));
 
         // Start again: the device that only ignores the stop acquires again.
         ui->actionStart->trigger();
-        EXPECT_EQ(c.silentCommand == 0x07, window->IsAcquiring());
+        EXPECT_EQ(c.silentCommand == 0x07, Probe().IsAcquiring());
         EXPECT_EQ(c.silentCommand == 0x05 ? 2u : 1u, services->messages.size());
         window->DevStop();
         window->DevDisconnect();
@@ -458,7 +460,7 @@ TEST_F(DeviceControlTest, LostPortEndsTheConnectionAndConnectWorksAgain) {
         Open(options);
         const size_t mark = LogText().size();
         ui->actionConnect->trigger();
-        ASSERT_TRUE(window->IsAcquiring());
+        ASSERT_TRUE(Probe().IsAcquiring());
         const QString captureFolder = QString::fromStdString(AppParams::Instance()->m_event_dir);
 
         ASSERT_TRUE(PumpUntil([&] { return !services->messages.empty(); }, 10000));
@@ -478,8 +480,8 @@ TEST_F(DeviceControlTest, LostPortEndsTheConnectionAndConnectWorksAgain) {
         ASSERT_NE(std::string::npos, stopped);
         EXPECT_NE(std::string::npos, log.find("DevDisconnect 6", stopped));
 
-        EXPECT_FALSE(window->IsAcquiring());
-        EXPECT_FALSE(window->HasControlPort());
+        EXPECT_FALSE(Probe().IsAcquiring());
+        EXPECT_FALSE(Probe().HasControlPort());
         EXPECT_FALSE(window->IsRunning());
         EXPECT_TRUE(StatesOf(*ui) == kDisconnected);
         for (const char* port : {"COM3", "COM4", "COM5"}) {
@@ -496,7 +498,7 @@ TEST_F(DeviceControlTest, LostPortEndsTheConnectionAndConnectWorksAgain) {
         bench = std::make_unique<SimBench>(SimOptions());
         ASSERT_TRUE(bench->Started());
         ui->actionConnect->trigger();
-        EXPECT_TRUE(window->IsAcquiring());
+        EXPECT_TRUE(Probe().IsAcquiring());
         EXPECT_TRUE(StatesOf(*ui) == kAcquiring);
         EXPECT_EQ(1u, services->messages.size());
     }
@@ -510,8 +512,8 @@ TEST_F(DeviceControlTest, DataPortTakenAfterTheSearchIsToldAndNothingStaysOpen) 
     QTimer grab;
     // The search probes COM3 first and has closed it while it waits on COM4.
     QObject::connect(&grab, &QTimer::timeout, [&] {
-        if (!window->AskPortName().empty() && !other.IsOpen()) {
-            other.Open(window->AskPortName(), MainWindow::kBaud, 0, false);
+        if (!Probe().AskPortName().empty() && !other.IsOpen()) {
+            other.Open(Probe().AskPortName(), MainWindow::kBaud, 0, false);
         }
     });
     grab.start(5);
@@ -522,8 +524,8 @@ TEST_F(DeviceControlTest, DataPortTakenAfterTheSearchIsToldAndNothingStaysOpen) 
     EXPECT_EQ(ShellServices::Box::Critical, services->messages[0].kind);
     EXPECT_EQ("Lost the device's port \\\\.\\\\COM3 (ASK data): it did not open. The device is disconnected.",
               services->messages[0].text);
-    EXPECT_FALSE(window->IsAcquiring());
-    EXPECT_FALSE(window->HasControlPort());
+    EXPECT_FALSE(Probe().IsAcquiring());
+    EXPECT_FALSE(Probe().HasControlPort());
     EXPECT_TRUE(StatesOf(*ui) == kDisconnected);
     other.Close();
     for (const char* port : {"COM3", "COM4", "COM5"}) EXPECT_TRUE(PortIsFree(port)) << port;
@@ -532,7 +534,7 @@ TEST_F(DeviceControlTest, DataPortTakenAfterTheSearchIsToldAndNothingStaysOpen) 
 TEST_F(DeviceControlTest, StalledGuiGetsOneTickNotABacklog) {
     Open();
     ui->actionConnect->trigger();
-    ASSERT_TRUE(window->IsAcquiring());
+    ASSERT_TRUE(Probe().IsAcquiring());
     ASSERT_TRUE(PumpUntil([&] { return FramesFrom(bench->ControlFrames(), Bytes({0x08, 0})).size() > 0; }, 2000));
     // Four tick periods without an event loop, then one pass of it.
     std::this_thread::sleep_for(std::chrono::milliseconds(2200));
@@ -554,7 +556,7 @@ TEST_F(DeviceControlTest, SearchCannotBeReenteredAndACloseDuringItEndsCleanly) {
     window->show();
     bool connectEnabled = true, startEnabled = true, updateEnabled = true, searching = false;
     QTimer::singleShot(100, [&] {
-        searching = window->IsSearching();
+        searching = Probe().IsSearching();
         connectEnabled = ui->actionConnect->isEnabled();
         startEnabled = ui->actionStart->isEnabled();
         updateEnabled = ui->actionUpdate_Fireware->isEnabled();
@@ -566,8 +568,8 @@ TEST_F(DeviceControlTest, SearchCannotBeReenteredAndACloseDuringItEndsCleanly) {
     EXPECT_FALSE(connectEnabled);
     EXPECT_FALSE(startEnabled);
     EXPECT_FALSE(updateEnabled);
-    EXPECT_FALSE(window->IsFound());
-    EXPECT_FALSE(window->HasControlPort());
+    EXPECT_FALSE(Probe().IsFound());
+    EXPECT_FALSE(Probe().HasControlPort());
     EXPECT_TRUE(services->messages.empty());
     ASSERT_TRUE(PumpUntil([&] { return !window->isVisible(); }, 2000));
     EXPECT_FALSE(window->IsRunning());

@@ -4,6 +4,7 @@
 #include "AppParams.h"
 #include "LogFile.h"
 #include "MainWindow.h"
+#include "MainWindowProbe.h"
 #include "QWindowReal.h"
 #include "RecordingServices.h"
 #include "ScopedParams.h"
@@ -65,7 +66,7 @@ protected:
         LogFile::Instance()->Write("test start");
         services = std::make_shared<RecordingServices>();
         window = std::make_unique<MainWindow>(nullptr, services);
-        ui = window->Form();
+        ui = Probe().Form();
     }
     void TearDown() override { window.reset(); }
 
@@ -73,6 +74,7 @@ protected:
 
     std::shared_ptr<RecordingServices> services;
     std::unique_ptr<MainWindow> window;
+    MainWindowProbe Probe() const { return MainWindowProbe(*window); }
     Ui_MainWindow* ui = nullptr;
 };
 
@@ -243,13 +245,13 @@ TEST_F(MainWindowFormTest, UnknownTextsAndOtherCasesGetSupportLater) {
 }
 
 TEST_F(MainWindowFormTest, ViewActionsTogglePanesWithoutReachingTheTable) {
-    ASSERT_TRUE(window->RealWindow()->PaneShown(QWindowReal::EventsPane));
+    ASSERT_TRUE(Probe().RealWindow()->PaneShown(QWindowReal::EventsPane));
     const size_t mark = LogText().size();
     ui->actionEventWindow->trigger();
     EXPECT_FALSE(ui->actionEventWindow->isChecked());
-    EXPECT_FALSE(window->RealWindow()->PaneShown(QWindowReal::EventsPane));
+    EXPECT_FALSE(Probe().RealWindow()->PaneShown(QWindowReal::EventsPane));
     ui->actionEventWindow->trigger();
-    EXPECT_TRUE(window->RealWindow()->PaneShown(QWindowReal::EventsPane));
+    EXPECT_TRUE(Probe().RealWindow()->PaneShown(QWindowReal::EventsPane));
     EXPECT_NE(std::string::npos, LogSince(mark).find("action Sniffer Events\r\n"));
     EXPECT_TRUE(services->messages.empty());
 }
@@ -260,13 +262,13 @@ TEST_F(MainWindowFormTest, WindowActionsShowAndHide) {
         QWidget* window;
     };
     const Case cases[] = {
-        {ui->action2K_Ware, window->AskScope()},
-        {ui->actionFSKWare, window->FskScope()},
-        {ui->actionPercent, window->PowerMonitor()},
-        {ui->actionChargeMonitor, window->ChargeMonitorWindow()},
-        {ui->actionCheck_For_Updates, &window->UpdateOffer()},
-        {ui->actionProductTest, &window->ProductTest()},
-        {ui->actionSetting, &window->Settings()},
+        {ui->action2K_Ware, Probe().AskScope()},
+        {ui->actionFSKWare, Probe().FskScope()},
+        {ui->actionPercent, Probe().PowerMonitor()},
+        {ui->actionChargeMonitor, Probe().ChargeMonitorWindow()},
+        {ui->actionCheck_For_Updates, &Probe().UpdateOffer()},
+        {ui->actionProductTest, &Probe().ProductTest()},
+        {ui->actionSetting, &Probe().Settings()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action->text().toStdString());
@@ -279,7 +281,7 @@ TEST_F(MainWindowFormTest, WindowActionsShowAndHide) {
     // About is shown again, never hidden.
     ui->actionAbout->trigger();
     ui->actionAbout->trigger();
-    EXPECT_TRUE(window->AboutDialog().isVisible());
+    EXPECT_TRUE(Probe().AboutDialog().isVisible());
     EXPECT_TRUE(services->messages.empty());
 }
 
@@ -321,10 +323,10 @@ TEST_F(MainWindowFormTest, OpenedEventFileIsReplayedAndCancelClearsReview) {
     }
     services->fileAnswer = path;
     ui->actionOpen->trigger();
-    EXPECT_TRUE(window->IsReviewing());
+    EXPECT_TRUE(Probe().IsReviewing());
     services->fileAnswer.clear();
     ui->actionOpen->trigger();
-    EXPECT_FALSE(window->IsReviewing());
+    EXPECT_FALSE(Probe().IsReviewing());
 
     services->fileAnswer = testsupport::HomeDir() + "/missing.sid";
     ui->actionOpen->trigger();
@@ -358,9 +360,9 @@ TEST_F(MainWindowFormTest, DownloadedFileThatFailsItsCheckNeverStarts) {
 
 TEST_F(MainWindowFormTest, UpdateCheckAtStartFailsQuietly) {
     // The test environment points the check at a closed loopback port.
-    QSignalSpy finished(&window->UpdateOffer().Downloader(), &HttpDownload::taskFinished);
+    QSignalSpy finished(&Probe().UpdateOffer().Downloader(), &HttpDownload::taskFinished);
     ASSERT_TRUE(finished.wait(60000));
     EXPECT_FALSE(finished.value(0).value(1).toBool());
     EXPECT_TRUE(services->messages.empty());
-    EXPECT_TRUE(window->UpdateOffer().Form().textBrowser->toPlainText().isEmpty());
+    EXPECT_TRUE(Probe().UpdateOffer().Form().textBrowser->toPlainText().isEmpty());
 }

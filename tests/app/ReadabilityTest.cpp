@@ -10,6 +10,7 @@
 #include "CRealTimeSample.h"
 #include "ChargeMonitor.h"
 #include "MainWindow.h"
+#include "MainWindowProbe.h"
 #include "MsgInfo.h"
 #include "PercentMonitor.h"
 #include "QAppConfig.h"
@@ -165,7 +166,7 @@ protected:
 
     // A minute of a session: events, statistics, monitor points, samples.
     void Feed() {
-        QWindowReal* real = window->RealWindow();
+        QWindowReal* real = Probe().RealWindow();
         real->Clear();
         real->StartAcquisition();
         for (int tick = 0; tick < 120; ++tick) {
@@ -185,16 +186,16 @@ protected:
             s.m_rx_charge = 62;
             s.m_tx_charge = 58;
             s.m_power_w = 5.25;
-            window->AskScope()->ShowLastEvent(s.events);
-            window->FskScope()->ShowLastEvent({Event(240, 1, "Pattern: ACK", 400)});
+            Probe().AskScope()->ShowLastEvent(s.events);
+            Probe().FskScope()->ShowLastEvent({Event(240, 1, "Pattern: ACK", 400)});
             real->AddSample(s);
             real->Refresh();
             const int64_t ms = int64_t(tick) * 500 + 500;
-            window->PowerMonitor()->UpdatePower(ms, 10, 5.25, 61.5, 170);
-            window->ChargeMonitorWindow()->UpdateCharge(ms, 62, 58);
+            Probe().PowerMonitor()->UpdatePower(ms, 10, 5.25, 61.5, 170);
+            Probe().ChargeMonitorWindow()->UpdateCharge(ms, 62, 58);
         }
         std::vector<uint16_t> samples(40, 2100);
-        window->AskScope()->AppendSamples(samples);
+        Probe().AskScope()->AppendSamples(samples);
         QApplication::processEvents();
     }
 
@@ -216,6 +217,7 @@ protected:
     testsupport::ScopedParams paramsGuard;  // first in, last out
     QTemporaryDir dir;
     std::unique_ptr<MainWindow> window;
+    MainWindowProbe Probe() const { return MainWindowProbe(*window); }
 };
 
 TEST_P(Readability, MainWindowAndItsTreeWithEveryPaneShown) {
@@ -225,24 +227,24 @@ TEST_P(Readability, MainWindowAndItsTreeWithEveryPaneShown) {
     Feed();
     Look(window.get(), QStringLiteral("main-window"));
     // The tree's tab, with the start row and the groups in view.
-    window->RealWindow()->EventWindow()->Form().tabWidget->setCurrentIndex(1);
-    window->RealWindow()->Refresh();
+    Probe().RealWindow()->EventWindow()->Form().tabWidget->setCurrentIndex(1);
+    Probe().RealWindow()->Refresh();
     Look(window.get(), QStringLiteral("event-tree"));
 }
 
 TEST_P(Readability, ScopesMonitorsAndSettingsAtTheirOwnSizes) {
     window->show();
     // The scopes as the user leaves them: ASK free-running, FSK on packets.
-    window->FskScope()->findChild<QCheckBox*>(QStringLiteral("checkBox_autoTrigger"))->click();
+    Probe().FskScope()->findChild<QCheckBox*>(QStringLiteral("checkBox_autoTrigger"))->click();
     struct Window {
         QWidget* widget;
         const char* name;
     };
-    const Window windows[] = {{window->AskScope(), "ask-scope"},
-                              {window->FskScope(), "fsk-scope"},
-                              {window->PowerMonitor(), "power-monitor"},
-                              {window->ChargeMonitorWindow(), "charge-monitor"},
-                              {&window->Settings(), "settings"}};
+    const Window windows[] = {{Probe().AskScope(), "ask-scope"},
+                              {Probe().FskScope(), "fsk-scope"},
+                              {Probe().PowerMonitor(), "power-monitor"},
+                              {Probe().ChargeMonitorWindow(), "charge-monitor"},
+                              {&Probe().Settings(), "settings"}};
     for (const Window& w : windows) {
         w.widget->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.widget)) << w.name;

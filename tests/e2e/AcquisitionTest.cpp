@@ -12,6 +12,7 @@
 #include "EventFileReader.h"
 #include "LogFile.h"
 #include "MainWindow.h"
+#include "MainWindowProbe.h"
 #include "MsgInfo.h"
 #include "ScopedParams.h"
 #include "Ui_MainWindow.h"
@@ -53,8 +54,8 @@ protected:
         ASSERT_TRUE(bench->Started());
         services = std::make_shared<RecordingServices>();
         window = std::make_unique<MainWindow>(nullptr, services);
-        window->Form()->actionConnect->trigger();
-        ASSERT_TRUE(window->IsAcquiring());
+        Probe().Form()->actionConnect->trigger();
+        ASSERT_TRUE(Probe().IsAcquiring());
     }
     void TearDown() override {
         window.reset();
@@ -64,6 +65,7 @@ protected:
     std::unique_ptr<SimBench> bench;
     std::shared_ptr<RecordingServices> services;
     std::unique_ptr<MainWindow> window;
+    MainWindowProbe Probe() const { return MainWindowProbe(*window); }
 };
 
 TEST_F(AcquisitionTest, DefaultSessionBecomesEventsAndTheDacSettlesTheAmplitude) {
@@ -90,7 +92,7 @@ TEST_F(AcquisitionTest, DefaultSessionBecomesEventsAndTheDacSettlesTheAmplitude)
         },
         15000))
         << "device level " << bench->Device().DacLevel();
-    ASSERT_TRUE(PumpUntil([&] { return window->DacLevel() == bench->Device().DacLevel(); }, 2000));
+    ASSERT_TRUE(PumpUntil([&] { return Probe().DacLevel() == bench->Device().DacLevel(); }, 2000));
     EXPECT_TRUE(services->messages.empty());
 
     // The tick told the device how many bursts yielded a packet.
@@ -133,7 +135,7 @@ TEST_F(AcquisitionTest, SilenceAfterPacketsRaisesOneCepTimeoutAndResendsTheSaved
 
     const std::vector<Frame> frames = bench->ControlFrames();
     EXPECT_GE(std::count(frames.begin(), frames.end(), kSavedLevel), 2);  // at start and after the time-out
-    EXPECT_EQ(1700, window->DacLevel());
+    EXPECT_EQ(1700, Probe().DacLevel());
 }
 
 TEST_F(AcquisitionTest, ManualDacControlSendsNoLevelFromTheLoops) {
@@ -142,8 +144,8 @@ TEST_F(AcquisitionTest, ManualDacControlSendsNoLevelFromTheLoops) {
     services = std::make_shared<RecordingServices>();
     window = std::make_unique<MainWindow>(nullptr, services);
     AppParams::Instance()->m_dac_manual = 1;
-    window->Form()->actionConnect->trigger();
-    ASSERT_TRUE(window->IsAcquiring());
+    Probe().Form()->actionConnect->trigger();
+    ASSERT_TRUE(Probe().IsAcquiring());
 
     ASSERT_TRUE(PumpUntil([&] { return CountType(WrittenEvents(), EventType::CepTimeout) > 0; }, 12000));
     // Only the start sends the saved level; neither the DAC steps nor the
@@ -195,10 +197,10 @@ TEST_F(AcquisitionTest, StopThenStartRestartsBothTimeBases) {
 
     QTest::qWait(1500);  // a capture of some length before the stop
     const size_t before = WrittenEvents().size();
-    window->Form()->actionStop->trigger();
+    Probe().Form()->actionStop->trigger();
     QTest::qWait(300);
-    window->Form()->actionStart->trigger();
-    ASSERT_TRUE(window->IsAcquiring());
+    Probe().Form()->actionStart->trigger();
+    ASSERT_TRUE(Probe().IsAcquiring());
     ASSERT_TRUE(PumpUntil([&] { return complete(PacketAndAckTimes(before)); }, 10000));
     const auto second = PacketAndAckTimes(before);
     EXPECT_NEAR(second.first, first.first, 3000) << "the ASK time base restarts";

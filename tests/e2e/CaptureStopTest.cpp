@@ -10,6 +10,7 @@
 #include "EventCodes.h"
 #include "EventFileReader.h"
 #include "MainWindow.h"
+#include "MainWindowProbe.h"
 #include "MsgInfo.h"
 #include "QEventWindow.h"
 #include "QWindowReal.h"
@@ -93,22 +94,23 @@ TEST_P(CaptureStopTest, EveryPacketEndedBeforeTheStopIsInTheEventFile) {
     ASSERT_TRUE(bench.Started());
     auto services = std::make_shared<RecordingServices>();
     auto window = std::make_unique<MainWindow>(nullptr, services);
+    MainWindowProbe probe(*window);
     window->show();
-    window->Form()->actionConnect->trigger();
-    ASSERT_TRUE(window->IsAcquiring());
+    probe.Form()->actionConnect->trigger();
+    ASSERT_TRUE(probe.IsAcquiring());
 
     ASSERT_TRUE(PumpUntil([&] { return watched->StreamedSeconds() >= c.stopAtSeconds; }, 30000));
     const double stoppedAt = watched->StreamedSeconds();
     switch (c.ending) {
-    case Ending::Stop: window->Form()->actionStop->trigger(); break;
-    case Ending::Disconnect: window->Form()->actionDisconnect->trigger(); break;
+    case Ending::Stop: probe.Form()->actionStop->trigger(); break;
+    case Ending::Disconnect: probe.Form()->actionDisconnect->trigger(); break;
     case Ending::Close: window->close(); break;
     }
-    ASSERT_FALSE(window->IsAcquiring());
+    ASSERT_FALSE(probe.IsAcquiring());
     EXPECT_TRUE(services->messages.empty());
 
     std::vector<std::shared_ptr<MsgInfo>> events;
-    ASSERT_TRUE(EventFileReader::ReadFile(window->RealWindow()->EventWindow()->Files().EventPath().toStdString(),
+    ASSERT_TRUE(EventFileReader::ReadFile(probe.RealWindow()->EventWindow()->Files().EventPath().toStdString(),
                                           events));
     // Packets repeat (Control Errors, ACKs): each written one accounts for
     // one sent packet of its kind.

@@ -13,6 +13,7 @@
 #include "EventCodes.h"
 #include "EventFileReader.h"
 #include "MainWindow.h"
+#include "MainWindowProbe.h"
 #include "MsgInfo.h"
 #include "Properties.h"
 #include "QEventInfo.h"
@@ -131,27 +132,28 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
     void Start() {
-        window->Form()->actionConnect->trigger();
-        ASSERT_TRUE(window->IsAcquiring());
+        Probe().Form()->actionConnect->trigger();
+        ASSERT_TRUE(Probe().IsAcquiring());
     }
     void TearDown() override {
         window.reset();
         bench.reset();
     }
 
-    QEventWindow* EventWindow() const { return window->RealWindow()->EventWindow(); }
+    QEventWindow* EventWindow() const { return Probe().RealWindow()->EventWindow(); }
     Events Written() const { return ReadEvents(EventWindow()->Files().EventPath()); }
 
     Scenario scenario;
     std::unique_ptr<SimBench> bench;
     std::shared_ptr<RecordingServices> services;
     std::unique_ptr<MainWindow> window;
+    MainWindowProbe Probe() const { return MainWindowProbe(*window); }
 };
 
 TEST_F(LiveSessionTest, SessionIsRecordedWholeAndGroupedByPhase) {
     Connect();
     Start();
-    QWindowReal* real = window->RealWindow();
+    QWindowReal* real = Probe().RealWindow();
 
     // The panel and the charts follow the traffic while it flows: power
     // transfer runs at 145 kHz.
@@ -176,8 +178,8 @@ TEST_F(LiveSessionTest, SessionIsRecordedWholeAndGroupedByPhase) {
     // Charge Status goes 50, 55, ... 85 percent.
     EXPECT_TRUE(AnyY(Points(real->ChargedChart(), true), 50, 85) || AnyY(Points(real->ChargedChart()), 50, 85));
 
-    window->Form()->actionDisconnect->trigger();
-    ASSERT_FALSE(window->IsAcquiring());
+    Probe().Form()->actionDisconnect->trigger();
+    ASSERT_FALSE(Probe().IsAcquiring());
     EXPECT_TRUE(services->messages.empty());
 
     // Every packet sent, each once, decoded without error and in the order
@@ -307,13 +309,13 @@ QString Field(QWidget* scope, const char* name) {
 
 TEST_F(LiveSessionTest, ScopesDrawTheStreamsAndBurstsAndMonitorsPlotAndWrite) {
     Connect(LoneResponses());
-    Ui_MainWindow* form = window->Form();
+    Ui_MainWindow* form = Probe().Form();
     for (QAction* action : {form->action2K_Ware, form->actionFSKWare, form->actionPercent, form->actionChargeMonitor})
         action->trigger();
-    SampleGui* ask = window->AskScope();
-    SampleGui* fsk = window->FskScope();
-    PercentMonitor* power = window->PowerMonitor();
-    ChargeMonitor* charge = window->ChargeMonitorWindow();
+    SampleGui* ask = Probe().AskScope();
+    SampleGui* fsk = Probe().FskScope();
+    PercentMonitor* power = Probe().PowerMonitor();
+    ChargeMonitor* charge = Probe().ChargeMonitorWindow();
     for (QWidget* w : std::initializer_list<QWidget*>{ask, fsk, power, charge}) {
         ASSERT_TRUE(w->isVisible()) << w->windowTitle().toStdString();
         ASSERT_NE(nullptr, ChartOf(w));
@@ -392,7 +394,7 @@ TEST_F(LiveSessionTest, ScopesDrawTheStreamsAndBurstsAndMonitorsPlotAndWrite) {
     ASSERT_EQ(1, shots.size());
     EXPECT_FALSE(QImage(folder.filePath(shots.first())).isNull());
 
-    window->Form()->actionDisconnect->trigger();
+    Probe().Form()->actionDisconnect->trigger();
     EXPECT_TRUE(services->messages.empty());
 }
 

@@ -2,6 +2,7 @@
 
 #include "AppParams.h"
 #include "MainWindow.h"
+#include "MainWindowProbe.h"
 #include "MsgInfo.h"
 #include "QEventWindow.h"
 #include "QWindowReal.h"
@@ -170,7 +171,7 @@ protected:
     // Opens `bytes` as a file; returns once the action does.
     void Open(const std::string& bytes) {
         services->fileAnswer = Write("review.sid", bytes);
-        window->Form()->actionOpen->trigger();
+        Probe().Form()->actionOpen->trigger();
     }
     static std::string Records(int count) {
         std::string bytes;
@@ -179,43 +180,44 @@ protected:
     }
     QStringList Lines() const {
         QStringList lines;
-        for (const QString& line : window->RealWindow()->EventWindow()->LogLines()) lines << line;
+        for (const QString& line : Probe().RealWindow()->EventWindow()->LogLines()) lines << line;
         return lines;
     }
-    bool Running() const { return window->Review() && window->Review()->IsRunning(); }
+    bool Running() const { return Probe().Review() && Probe().Review()->IsRunning(); }
 
     std::shared_ptr<RecordingServices> services;
     std::unique_ptr<MainWindow> window;
+    MainWindowProbe Probe() const { return MainWindowProbe(*window); }
 };
 
 TEST_F(ReviewThroughWindowTest, AFileOfManyRecordsIsShownInBatchesWhileTheWindowGoesOnWorking) {
     constexpr int kCount = 1500;
     Open(Records(kCount));
     EXPECT_TRUE(services->messages.empty());
-    EXPECT_TRUE(window->IsReviewing());
+    EXPECT_TRUE(Probe().IsReviewing());
     // The action returned after the first batch; the others come from the
     // event loop, which serves everything else in between.
     ASSERT_TRUE(Running());
-    const int32_t first = window->Review()->EventsShown();
+    const int32_t first = Probe().Review()->EventsShown();
     EXPECT_GT(first, 0);
     EXPECT_LT(first, kCount);
-    ASSERT_NE(nullptr, window->Review()->Progress());
-    EXPECT_TRUE(window->Review()->Progress()->isVisible());
-    EXPECT_EQ(Qt::WindowModal, window->Review()->Progress()->windowModality());
+    ASSERT_NE(nullptr, Probe().Review()->Progress());
+    EXPECT_TRUE(Probe().Review()->Progress()->isVisible());
+    EXPECT_EQ(Qt::WindowModal, Probe().Review()->Progress()->windowModality());
     bool servedMeanwhile = false;
     QTimer::singleShot(0, [&] { servedMeanwhile = Running(); });
 
     ASSERT_TRUE(PumpUntil([&] { return !Running(); }, 120000));
     EXPECT_TRUE(servedMeanwhile);
-    EXPECT_EQ(kCount, window->Review()->EventsShown());
-    EXPECT_EQ(nullptr, window->Review()->Progress());
+    EXPECT_EQ(kCount, Probe().Review()->EventsShown());
+    EXPECT_EQ(nullptr, Probe().Review()->Progress());
     // Start line, every event in file order, stop line.
     const QStringList lines = Lines();
     ASSERT_EQ(kCount + 2, lines.size());
     EXPECT_EQ("   [2] event 1", lines[1]);
     EXPECT_EQ(QString("   [%1] event %2").arg(kCount + 1).arg(kCount), lines[kCount]);
     EXPECT_TRUE(lines.last().contains("Stop Acquisition"));
-    EXPECT_FALSE(window->RealWindow()->EventWindow()->Files().EventFileOpen());
+    EXPECT_FALSE(Probe().RealWindow()->EventWindow()->Files().EventFileOpen());
 }
 
 TEST_F(ReviewThroughWindowTest, CancelEndsTheReviewAndKeepsWhatWasShown) {
@@ -227,7 +229,7 @@ TEST_F(ReviewThroughWindowTest, CancelEndsTheReviewAndKeepsWhatWasShown) {
         SCOPED_TRACE(c.name);
         Open(Records(3000));
         ASSERT_TRUE(Running());
-        QProgressDialog* progress = window->Review()->Progress();
+        QProgressDialog* progress = Probe().Review()->Progress();
         ASSERT_NE(nullptr, progress);
         if (c.byButton) {
             QPushButton* cancel = progress->findChild<QPushButton*>();
@@ -237,16 +239,16 @@ TEST_F(ReviewThroughWindowTest, CancelEndsTheReviewAndKeepsWhatWasShown) {
             window->close();
         }
         EXPECT_FALSE(Running());
-        const int32_t shown = window->Review()->EventsShown();
+        const int32_t shown = Probe().Review()->EventsShown();
         EXPECT_GT(shown, 0);
         EXPECT_LT(shown, 3000);
         // Nothing more arrives once cancelled; what was shown stays, closed
         // by its stop line.
         QTest::qWait(50);
-        EXPECT_EQ(shown, window->Review()->EventsShown());
+        EXPECT_EQ(shown, Probe().Review()->EventsShown());
         EXPECT_EQ(shown + 2, Lines().size());
         EXPECT_TRUE(Lines().last().contains("Stop Acquisition"));
-        EXPECT_TRUE(window->IsReviewing());
+        EXPECT_TRUE(Probe().IsReviewing());
         EXPECT_TRUE(services->messages.empty());
     }
 }
@@ -254,18 +256,18 @@ TEST_F(ReviewThroughWindowTest, CancelEndsTheReviewAndKeepsWhatWasShown) {
 TEST_F(ReviewThroughWindowTest, AMegabyteOfZeroBytesIsNoEventAndEndsAtOnce) {
     Open(std::string(1 << 20, '\0'));
     ASSERT_TRUE(PumpUntil([&] { return !Running(); }, 60000));
-    EXPECT_EQ(0, window->Review()->EventsShown());
-    EXPECT_EQ(1 << 20, window->Review()->EmptyRecords());
+    EXPECT_EQ(0, Probe().Review()->EventsShown());
+    EXPECT_EQ(1 << 20, Probe().Review()->EmptyRecords());
     EXPECT_EQ(2, Lines().size()) << "start and stop only";
     EXPECT_TRUE(services->messages.empty());
 }
 
 TEST_F(ReviewThroughWindowTest, AFileThatCannotBeReadIsRefusedAndShowsNothingNew) {
     services->fileAnswer = m_connection;  // a folder opens but can't be read
-    window->Form()->actionOpen->trigger();
+    Probe().Form()->actionOpen->trigger();
     ASSERT_EQ(1u, services->messages.size());
     EXPECT_EQ("Can't open file.", services->messages[0].text);
-    EXPECT_FALSE(window->IsReviewing());
+    EXPECT_FALSE(Probe().IsReviewing());
     EXPECT_FALSE(Running());
 }
 

@@ -3,6 +3,7 @@
 
 #include "AppParams.h"
 #include "MainWindow.h"
+#include "MainWindowProbe.h"
 #include "MsgInfo.h"
 #include "QEventWindow.h"
 #include "QWindowReal.h"
@@ -42,26 +43,27 @@ TEST(ReviewWhileConnectedTest, StartAfterAReviewRecordsAgainAndClearsTheReviewFl
     auto services = std::make_shared<RecordingServices>();
     services->fileAnswer = sid;
     auto window = std::make_unique<MainWindow>(nullptr, services);
-    Ui_MainWindow* ui = window->Form();
-    const QEventWindow* events = window->RealWindow()->EventWindow();
+    MainWindowProbe probe(*window);
+    Ui_MainWindow* ui = probe.Form();
+    const QEventWindow* events = probe.RealWindow()->EventWindow();
 
     ui->actionConnect->trigger();
-    ASSERT_TRUE(window->IsAcquiring());
+    ASSERT_TRUE(probe.IsAcquiring());
     const QString connection = QString::fromStdString(AppParams::Instance()->m_event_dir);
     ASSERT_EQ(CaptureFiles(connection).size(), 2) << "the connection's event file and log";
     ui->actionStop->trigger();
-    ASSERT_FALSE(window->IsAcquiring());
+    ASSERT_FALSE(probe.IsAcquiring());
     EXPECT_TRUE(events->Files().EventFileOpen()) << "a Stop keeps recording files open";
 
     ui->actionOpen->trigger();
     EXPECT_TRUE(services->messages.empty());
-    EXPECT_TRUE(window->IsReviewing());
+    EXPECT_TRUE(probe.IsReviewing());
     EXPECT_FALSE(events->Files().EventFileOpen()) << "the replay closed its own copy";
     EXPECT_EQ(CaptureFiles(connection).size(), 4) << "the replay's copy files";
 
     ui->actionStart->trigger();
-    ASSERT_TRUE(window->IsAcquiring());
-    EXPECT_FALSE(window->IsReviewing());
+    ASSERT_TRUE(probe.IsAcquiring());
+    EXPECT_FALSE(probe.IsReviewing());
     EXPECT_TRUE(events->Files().EventFileOpen());
     EXPECT_TRUE(events->Files().LogFileOpen());
     EXPECT_EQ(CaptureFiles(connection).size(), 6) << "new files for the new acquisition";
