@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QPen>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QGraphicsLayout>
@@ -45,6 +46,9 @@ const KindRow kKinds[] = {
     {"Charged (%)", "Charged (%) Trans(B) Recv(G)", nullptr, nullptr, 0, 100, true, false, 0, 0},
     {"PowerReceived (W)", "PowerReceived (W)", nullptr, nullptr, 0, 30, true, false, 0, 0},
 };
+
+// Width of both curves, in pixels.
+constexpr double kCurveWidth = 1.0;
 
 // Room a chart needs around its plot: margins, axis lines and spacing.
 constexpr int kChartFrame = 60;
@@ -97,6 +101,14 @@ void QwtChart::SetupKind(int kind) {
     m_series2->setUseOpenGL(gl);
     m_chart->addSeries(m_series1);
     m_chart->addSeries(m_series2);
+    // The theme's colours with a one-pixel line: the theme's wider pen sends
+    // every curve through the path stroker, which made a dense burst cost
+    // tens of milliseconds per redraw; a thin line takes the fast path.
+    for (QSplineSeries* s : {m_series1, m_series2}) {
+        QPen pen = s->pen();
+        pen.setWidthF(kCurveWidth);
+        s->setPen(pen);
+    }
     m_chart->createDefaultAxes();
     m_series1->clear();
     m_series2->clear();

@@ -2,6 +2,9 @@
 
 #include "AppParams.h"
 
+#include <QColor>
+#include <QImage>
+#include <QPixmap>
 #include <QtCharts/QChart>
 #include <QtCharts/QSplineSeries>
 #include <QtCharts/QValueAxis>
@@ -122,4 +125,31 @@ TEST(QwtChart, AppendPointsWidensXToFit) {
     EXPECT_EQ(chart.Series1()->count(), 150);
     EXPECT_EQ(XRange(chart), (Range{0, 166}));
     EXPECT_EQ(chart.Series1()->attachedAxes().size(), 2);
+}
+
+// Series 1 is drawn in the theme's blue and series 2 in its green, as the
+// charge chart's title names them, each as a visible line.
+TEST(QwtChart, CurvesDrawInTheThemesBlueAndGreen) {
+    QwtChart chart(ChartKind::Charged, 100);
+    chart.resize(400, 300);
+    chart.show();
+    chart.SetSeriesXY({0, 50, 100}, {30, 30, 30});
+    chart.SetSeries2XY({0, 50, 100}, {70, 70, 70});
+    const QImage image = chart.grab().toImage();
+    int blue = 0;
+    int green = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            // By hue, since a one-pixel line is blended into the background.
+            const QColor c = image.pixelColor(x, y);
+            if (c.hsvSaturation() < 60) continue;
+            if (c.hsvHue() >= 180 && c.hsvHue() <= 240) ++blue;
+            if (c.hsvHue() >= 60 && c.hsvHue() <= 140) ++green;
+        }
+    // Each line runs across most of the plot's width.
+    EXPECT_GT(blue, 200);
+    EXPECT_GT(green, 200);
+    // Lines, not filled areas.
+    EXPECT_LT(blue, 4 * image.width());
+    EXPECT_LT(green, 4 * image.width());
 }
