@@ -84,6 +84,10 @@ void MainWindow::StepDac(int range) {
 }
 
 void MainWindow::Run() {
+    // After every pass, with no burst in hand: how far the ASK stream is decoded.
+    const auto publishThrough = [this] {
+        m_hub->NoteDecodedThrough(CDataManager::Stream::Ask, AskStreamThroughUs(m_ask_reader.Collector(), m_ask_busy));
+    };
     while (IsRunning()) {
         if (!m_acquiring) {
             IdleWait(kIdleMs);
@@ -95,12 +99,14 @@ void MainWindow::Run() {
         const std::shared_ptr<TriggerData> burst = m_ask_reader.Collector().Pop();
         if (!burst) {
             m_ask_busy = false;
+            publishThrough();
             IdleWait(kEmptyPassMs);
             continue;
         }
         const AskBurstOutcome outcome = FeedAskBurst(*m_hub, burst);
         if (outcome.bytes >= 1) NotePacket(m_last_packet_ms, burst->m_end_us);
         m_ask_busy = false;
+        publishThrough();
         if (!outcome.fed) continue;
 
         const uint32_t now = TickCount();
@@ -132,6 +138,7 @@ void MainWindow::Run2() {
         m_fsk_reader.SetPolarity(CFskDemod::PolarityOf(params->m_detected_polarity.load(), params->m_Polarity.load()));
         const FskPassOutcome outcome =
             RunFskPass(*m_hub, m_fsk_reader, m_last_packet_ms, AskStreamNowMs(m_ask_reader.Collector(), m_ask_busy));
+        m_hub->NoteDecodedThrough(CDataManager::Stream::Fsk, FskStreamThroughUs(m_fsk_reader));
         if (outcome.cepTimeout && !AppParams::Instance()->m_dac_manual.load()) {
             const int level = AppParams::Instance()->DacValueClamped();
             DAC_ValueChange(level);

@@ -70,6 +70,12 @@ public:
     int64_t LowLevel() const { return m_low_dev.Reference(); }
     bool BuildingBurst() const { return m_in_burst != 0; }
 
+    // The stream tick before which no burst reported from now on can start:
+    // the start of the burst under construction, or else that of the first
+    // sample not yet sliced, less the pre-buffer a burst beginning there
+    // would take in. `fedTick`: the end of the samples fed so far.
+    int64_t SettledTick(int64_t fedTick) const;
+
     int64_t MinimumPeriod() const { return m_min_period; }
     int64_t MaximumPeriod() const { return m_max_period; }
 
@@ -115,6 +121,9 @@ private:
     std::array<int32_t, 50> m_pre_buffer{};
     size_t m_pre_start = 0;
     size_t m_pre_count = 0;
+    int64_t m_pre_sum = 0;
+    // The start the burst under construction will be given.
+    int64_t m_burst_start_tick = 0;
     int64_t m_slice_counter = 0;
     std::shared_ptr<TriggerData> m_burst;
     int m_carrier = 0;

@@ -7,7 +7,7 @@
 CThreadFSK::CThreadFSK(TickClock clock)
     : SamplePortReader(SampleBlockParser::Value::MillisecondClock, "FSK", ".fsk.bin", &AppParams::m_fsk_capture_data,
                        std::move(clock)),
-      m_stamper([this](uint16_t sample, int64_t tick) { FeedSample(sample, tick); })
+      m_stamper([this](uint16_t sample, int64_t tick) { FeedSample(sample, tick); }, [this] { NoteBlockFed(); })
 {
     m_demod.SetCallback(this);
 }
@@ -37,6 +37,7 @@ void CThreadFSK::StartAfresh()
     m_demod.Reset();
     m_stamper.Reset();
     ClearQueues();
+    m_through_us = 0;
 }
 
 void CThreadFSK::ClearQueues()
@@ -54,6 +55,12 @@ std::shared_ptr<TriggerData> CThreadFSK::PopPacket()
     std::shared_ptr<TriggerData> burst = std::move(m_bursts.front());
     m_bursts.pop_front();
     return burst;
+}
+
+size_t CThreadFSK::QueuedPacketCount() const
+{
+    std::lock_guard<std::mutex> lock(m_list_mutex);
+    return m_bursts.size();
 }
 
 std::shared_ptr<DigitalPingInfo> CThreadFSK::PopDigitalPing()
@@ -87,6 +94,17 @@ void CThreadFSK::OnPacket(std::shared_ptr<TriggerData> /*burst*/)
     std::shared_ptr<TriggerData> taken = m_demod.TakePacket();
     if (taken)
         m_bursts.push_back(std::move(taken));
+}
+
+void CThreadFSK::NoteBlockFed()
+{
+    // Despiking may move a finished burst's start a little before where its
+    // construction began; the margin keeps the time at or before it.
+    constexpr int64_t kStartMarginUs = 1000;
+    const int64_t us = timebase::TicksToUs(m_demod.SettledTick(m_stamper.AbsoluteTick())) - kStartMarginUs;
+    // Only this thread writes while the worker runs.
+    if (us > m_through_us.load())
+        m_through_us = us;
 }
 
 void CThreadFSK::FeedSample(uint16_t sample, int64_t tick)

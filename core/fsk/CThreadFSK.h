@@ -6,6 +6,7 @@
 #include "SamplePortReader.h"
 #include "TriggerFskCallback.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -42,6 +43,13 @@ public:
     // The end tick of the sample last fed (60,000 ticks per millisecond).
     int64_t AbsoluteTick() const { return m_stamper.AbsoluteTick(); }
 
+    // Stream time (us since the capture started) before which every burst
+    // the demodulator will find is already queued: it has passed those
+    // samples and builds no burst that began earlier. Never goes back within
+    // a capture; 0 at its start. Any thread.
+    int64_t DecodedThroughUs() const { return m_through_us.load(); }
+    size_t QueuedPacketCount() const;
+
     // TriggerFskCallback, called by the demodulator on the worker thread.
     void OnNotify() override;
     void OnCarrierInterval(int64_t startTick, int64_t endTick, int64_t basePeriod) override;
@@ -58,11 +66,16 @@ private:
     void StartAfresh();
     void ClearQueues();
     void FeedSample(uint16_t sample, int64_t tick);
+    void NoteBlockFed();
 
     CFskDemod m_demod;
     FskBlockStamper m_stamper;
 
-    std::mutex m_list_mutex;
+    mutable std::mutex m_list_mutex;
     std::deque<std::shared_ptr<TriggerData>> m_bursts;
     std::deque<std::shared_ptr<DigitalPingInfo>> m_pings;
+
+    // Written on the worker thread (and by StartAfresh with it stopped or
+    // at its capture start).
+    std::atomic<int64_t> m_through_us{0};
 };

@@ -27,4 +27,6 @@ void FskBlockStamper::OnBlockEnd() {
         m_output(s, m_tick);
     }
     m_held.clear();
+    if (m_block_done)
+        m_block_done();
 }

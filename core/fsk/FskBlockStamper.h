@@ -18,8 +18,12 @@ class FskBlockStamper : public SampleBlockParser::Sink {
 public:
     // Called for every sample of a block once it completes.
     using Output = std::function<void(uint16_t sample, int64_t endTick)>;
+    // Called once a block's samples have all gone out (also for a block of
+    // none), with AbsoluteTick at the block's end.
+    using BlockDone = std::function<void()>;
 
-    explicit FskBlockStamper(Output output) : m_output(std::move(output)) {}
+    explicit FskBlockStamper(Output output, BlockDone blockDone = nullptr)
+        : m_output(std::move(output)), m_block_done(std::move(blockDone)) {}
 
     // Nothing held; the absolute tick becomes 0.
     void Reset();
@@ -32,6 +36,7 @@ public:
 
 private:
     Output m_output;
+    BlockDone m_block_done;
     int64_t m_value = 0;
     int64_t m_tick = 0;
     std::vector<uint16_t> m_held;

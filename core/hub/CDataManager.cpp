@@ -9,6 +9,8 @@
 #include "SystemText.h"
 #include "TriggerData.h"
 
+#include <algorithm>
+
 
 CDataManager::CDataManager(ClockText clockText, TickClock tick)
     : m_interface(std::move(clockText)), m_events(std::move(tick)) {
@@ -91,9 +93,24 @@ void CDataManager::DispatchRecords() {
     }
 }
 
+void CDataManager::NoteDecodedThrough(Stream stream, int64_t throughUs) {
+    if (throughUs >= 0) m_decoded_through_us[static_cast<int>(stream)] = throughUs;
+}
+
+std::optional<int64_t> CDataManager::DecodedThroughUs() const {
+    const int64_t ask = m_decoded_through_us[static_cast<int>(Stream::Ask)].load();
+    const int64_t fsk = m_decoded_through_us[static_cast<int>(Stream::Fsk)].load();
+    if (ask == kNotPublished && fsk == kNotPublished) return std::nullopt;
+    // A stream not heard from yet has decoded nothing.
+    return std::max<int64_t>(0, std::min(ask, fsk));
+}
+
 bool CDataManager::TakeEvents(std::vector<std::shared_ptr<MsgInfo>>& out, int) {
+    // Read before dispatching: what a loop fed before publishing its time is
+    // then among the records dispatched here.
+    const std::optional<int64_t> through = DecodedThroughUs();
     DispatchRecords();
-    out = m_events.TakeReady();
+    out = m_events.TakeReady(through);
     return true;
 }
 
@@ -104,6 +121,7 @@ void CDataManager::TakeAllEvents(std::vector<std::shared_ptr<MsgInfo>>& out) {
 
 void CDataManager::Clear() {
     m_events.Clear();
+    for (std::atomic<int64_t>& through : m_decoded_through_us) through = kNotPublished;
     m_ask_filter.ClearOutput();
     m_ask_filter.m_failure_count = 0;
     m_ask_filter.m_record_count = 0;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,8 @@ struct TriggerData;
 // - ASK packet loop: FeedAsk, and the two DAC pacing fields;
 // - FSK packet loop: FeedFsk, PushFrequency, AddDigitalPing, AddCepTimeout,
 //   Reset;
-// - GUI thread: TakeEvents (with every callback it causes), Clear, getters.
+// - GUI thread: TakeEvents (with every callback it causes), Clear, getters;
+// - either loop: NoteDecodedThrough for its own stream.
 // Dispatching and Reset hold the dispatch mutex; the lock order is the
 // dispatch mutex first, then at most one queue mutex. Statistics are atomic
 // so the getters read them without a lock.
@@ -52,6 +54,16 @@ public:
     void AddDigitalPing(const std::shared_ptr<DigitalPingInfo>& ping);
     void AddCepTimeout();
 
+    // The two streams whose decoding the release of events waits for.
+    enum class Stream { Ask, Fsk };
+    // Publishes how far a stream is decoded: the stream time (us since the
+    // capture started) before which every burst of it has been fed here.
+    // Negative values (not settled) are ignored. From the first value on,
+    // TakeEvents holds an event until both streams have passed its start (for
+    // a few seconds at most): one decoded late on the other stream may still
+    // belong before it.
+    void NoteDecodedThrough(Stream stream, int64_t throughUs);
+
     // Forgets the ASK phase, the dispatcher's kept packets and the statistics
     // (not queued records or events, not the packet counts).
     void Reset();
@@ -62,8 +74,8 @@ public:
     // a capture, once the packet loops have fed their last bursts (GUI thread).
     void TakeAllEvents(std::vector<std::shared_ptr<MsgInfo>>& out);
     // Empties the event queue, both decoders' output and the frequency
-    // history, forgets the ASK phase and zeroes the packet counts, so nothing
-    // of one acquisition reaches the next.
+    // history, forgets the ASK phase, the streams' decoded times and zeroes
+    // the packet counts, so nothing of one acquisition reaches the next.
     void Clear();
 
     double GetRecentValue() const { return m_recent.OldestFirst(); }
@@ -137,6 +149,9 @@ private:
     // Dispatches every decoded record of both decoders into the event queue.
     void DispatchRecords();
     void ZeroStatistics();
+    // The time both streams are decoded through, none while neither has
+    // published one.
+    std::optional<int64_t> DecodedThroughUs() const;
     int64_t OperatingFrequencyHz() const;
 
     // Guards dispatching (callbacks included) against Reset.
@@ -147,6 +162,9 @@ private:
     CFskFilter m_fsk_filter;
     CRecentValues m_recent;
     CEventQueue m_events;
+    // Per Stream; kNotPublished until a loop publishes.
+    static constexpr int64_t kNotPublished = -1;
+    std::atomic<int64_t> m_decoded_through_us[2] = {kNotPublished, kNotPublished};
 
     std::atomic<double> m_received_power_ratio{0.0};
     std::atomic<double> m_receiver_charge{0.0};

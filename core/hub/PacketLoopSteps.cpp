@@ -48,12 +48,24 @@ DacStepResult DacStep(int64_t level, int range) {
     return result;
 }
 
-int64_t AskStreamNowMs(const CTriggerCollector& ask, const std::atomic<bool>& askBusy) {
+int64_t AskStreamThroughUs(const CTriggerCollector& ask, const std::atomic<bool>& askBusy) {
     // Read in this order: a burst cut before `through` is then either still
     // queued, in the ASK loop's hands, or noted already.
     const int64_t through = ask.CutThroughUs();
     if (ask.QueuedCount() > 0 || askBusy.load()) return kStreamClockUnsettled;
-    return through / 1000;
+    return through;
+}
+
+int64_t AskStreamNowMs(const CTriggerCollector& ask, const std::atomic<bool>& askBusy) {
+    const int64_t through = AskStreamThroughUs(ask, askBusy);
+    return through == kStreamClockUnsettled ? through : through / 1000;
+}
+
+int64_t FskStreamThroughUs(const CThreadFSK& fsk) {
+    // Read in this order, as for ASK: a burst queued before `through` was
+    // published is then still queued or fed already.
+    const int64_t through = fsk.DecodedThroughUs();
+    return fsk.QueuedPacketCount() > 0 ? kStreamClockUnsettled : through;
 }
 
 void NotePacket(std::atomic<int64_t>& lastPacketMs, int64_t endUs) {

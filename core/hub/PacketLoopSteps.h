@@ -60,6 +60,14 @@ constexpr int64_t kStreamClockUnsettled = -1;
 // hands (`askBusy`, raised before its pop and lowered once the packet is
 // noted).
 int64_t AskStreamNowMs(const CTriggerCollector& ask, const std::atomic<bool>& askBusy);
+// The same time in microseconds.
+int64_t AskStreamThroughUs(const CTriggerCollector& ask, const std::atomic<bool>& askBusy);
+
+// The FSK stream's time (us since the capture started) before which every
+// burst the demodulator finds has been fed (CThreadFSK::DecodedThroughUs), or
+// kStreamClockUnsettled while bursts wait in the reader's queue. For the FSK
+// loop between its passes, when no burst is in its hands.
+int64_t FskStreamThroughUs(const CThreadFSK& fsk);
 
 // Records a decoded packet that ended at `endUs` of the stream: `lastPacketMs`
 // (0 = no packet flowing) never goes back, and a packet at 0 ms counts as 1.

@@ -36,7 +36,7 @@ void CEventQueue::Push(const std::shared_ptr<MsgInfo>& event)
     m_events.push_back(event);
 }
 
-bool CEventQueue::IsFrontReady() const
+bool CEventQueue::IsFrontReady(std::optional<int64_t> decodedThroughUs) const
 {
     if (m_events.empty()) {
         return false;
@@ -49,14 +49,22 @@ bool CEventQueue::IsFrontReady() const
     }
     // Unsigned 32-bit age: correct across the wrap of the millisecond count.
     const uint32_t stamp = static_cast<uint32_t>(front.m_queue_tick);
-    return TickElapsed(stamp, m_clock()) > kHoldMs;
+    const uint32_t age = TickElapsed(stamp, m_clock());
+    if (age <= kHoldMs) {
+        return false;
+    }
+    const std::optional<int64_t> start = front.StartUs();
+    if (!start || !decodedThroughUs || *start <= *decodedThroughUs) {
+        return true;
+    }
+    return age > kLaggingStreamBoundMs;
 }
 
-std::vector<std::shared_ptr<MsgInfo>> CEventQueue::TakeReady()
+std::vector<std::shared_ptr<MsgInfo>> CEventQueue::TakeReady(std::optional<int64_t> decodedThroughUs)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     std::vector<std::shared_ptr<MsgInfo>> ready;
-    while (IsFrontReady()) {
+    while (IsFrontReady(decodedThroughUs)) {
         ready.push_back(std::move(m_events.front()));
         m_events.pop_front();
     }

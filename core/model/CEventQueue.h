@@ -6,6 +6,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class MsgInfo;
@@ -17,6 +18,12 @@ class MsgInfo;
 // once it has waited more than a second, or at once when three or more
 // wait and it has no start time.
 //
+// A take may also say how far both streams have been decoded (stream time,
+// us since the capture started). A front with a start time after that then
+// waits on, however long it has waited, since an event of the lagging
+// stream may still belong before it; after kLaggingStreamBoundMs it leaves
+// regardless, so that a silent or stalled stream holds nothing for ever.
+//
 // The FSK packet loop thread and the GUI thread push; only the GUI thread
 // takes and clears. Every operation holds the mutex for its whole length.
 class CEventQueue {
@@ -26,8 +33,16 @@ public:
 
     // Stamps m_queue_tick and inserts the event; an empty pointer is ignored.
     void Push(const std::shared_ptr<MsgInfo>& event);
-    // Removes and returns the released events, front first.
-    std::vector<std::shared_ptr<MsgInfo>> TakeReady();
+    // Wall-clock wait (ms, strictly exceeded) after which a front leaves even
+    // though a stream has not been decoded up to its start: well beyond the
+    // few seconds a decoder falls behind on a busy machine, short enough
+    // that a silent stream only delays the views.
+    static constexpr uint32_t kLaggingStreamBoundMs = 5000;
+
+    // Removes and returns the released events, front first. `decodedThroughUs`:
+    // the stream time both streams are decoded up to; none when not tracked
+    // (the one-second rule alone).
+    std::vector<std::shared_ptr<MsgInfo>> TakeReady(std::optional<int64_t> decodedThroughUs = std::nullopt);
     // Removes and returns every queued event, front first, whatever its age:
     // at the end of a capture nothing more will arrive to be ordered in.
     std::vector<std::shared_ptr<MsgInfo>> TakeAll();
@@ -36,7 +51,7 @@ public:
 
 private:
     // The release rule; called with m_mutex held.
-    bool IsFrontReady() const;
+    bool IsFrontReady(std::optional<int64_t> decodedThroughUs) const;
 
     TickClock m_clock;
     mutable std::mutex m_mutex;

@@ -193,6 +193,48 @@ std::vector<uint8_t> PingAndPacketBytes()
     return encoder.Encode(samples, 256);
 }
 
+// How far the stream is decoded, as the reader publishes it block by block:
+// no burst queued later may start before it, it never goes back, and once
+// the carrier is gone it has passed every burst.
+TEST(CThreadFSK, TheDecodedTimeNeverPassesABurstStillToCome)
+{
+    siggen::FskGenerator gen;
+    std::vector<uint16_t> samples;
+    gen.AppendCarrierOff(50, samples);
+    gen.AppendCarrier(300, samples);
+    gen.AppendResponse(0xFF, samples);
+    gen.AppendCarrier(20, samples);
+    gen.AppendPacket({0x31, 0x0A, 0x14, 0x2F}, samples);
+    gen.AppendCarrier(5, samples);
+    gen.AppendPacket({0x30, 0x13, 0x00, 0x2A, 0x09}, samples);
+    gen.AppendCarrier(50, samples);
+    gen.AppendCarrierOff(100, samples);
+    siggen::BlockEncoder encoder(siggen::BlockEncoder::Stamp::MillisecondClock);
+    const std::vector<uint8_t> bytes = encoder.Encode(samples, 16);
+
+    CThreadFSK reader;
+    EXPECT_EQ(reader.DecodedThroughUs(), 0);
+    std::vector<int64_t> ends;
+    const size_t blockBytes = 8 + 2 * 16;
+    for (size_t at = 0; at < bytes.size(); at += blockBytes) {
+        const int64_t before = reader.DecodedThroughUs();
+        reader.Consume(bytes.data() + at, std::min(blockBytes, bytes.size() - at));
+        EXPECT_GE(reader.DecodedThroughUs(), before);
+        while (std::shared_ptr<TriggerData> burst = reader.PopPacket()) {
+            EXPECT_GE(burst->m_start_us, before) << "burst " << ends.size();
+            ends.push_back(burst->m_end_us);
+        }
+    }
+    ASSERT_EQ(ends.size(), 3u);
+    EXPECT_GT(reader.DecodedThroughUs(), ends.back());
+    // Behind the stream's end by no more than the demodulator's open window
+    // (64 samples, here of 1 ms without carrier) and its pre-buffer.
+    EXPECT_GT(reader.DecodedThroughUs(), timebase::TicksToUs(reader.AbsoluteTick()) - 80000);
+
+    reader.Close();
+    EXPECT_EQ(reader.DecodedThroughUs(), 0);
+}
+
 TEST(CThreadFSK, CloseLeavesNothingOfTheConnectionQueued)
 {
     const std::vector<uint8_t> bytes = PingAndPacketBytes();

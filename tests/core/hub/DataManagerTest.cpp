@@ -256,6 +256,49 @@ TEST(DataManager, FrequencyHistoryAndClear) {
     EXPECT_TRUE(out.empty());
 }
 
+TEST(DataManager, ASilentStreamHoldsEventsOnlyUpToTheBound) {
+    HubFeed feed;
+    const std::atomic<bool> askIdle{false};
+    const auto publish = [&] {
+        feed.hub.NoteDecodedThrough(CDataManager::Stream::Ask, AskStreamThroughUs(feed.askReader.Collector(), askIdle));
+        // No FSK sample has come: that stream is decoded through 0.
+        feed.hub.NoteDecodedThrough(CDataManager::Stream::Fsk, FskStreamThroughUs(feed.fskReader));
+    };
+    feed.Ask({0x03, 0x05});
+    publish();
+    std::vector<std::shared_ptr<MsgInfo>> out;
+    feed.hub.TakeEvents(out);  // queued now
+    const uint32_t queued = feed.now;
+    for (uint32_t waited : {1001u, CEventQueue::kLaggingStreamBoundMs}) {
+        feed.now = queued + waited;
+        feed.hub.TakeEvents(out);
+        EXPECT_TRUE(out.empty()) << waited;
+    }
+    feed.now = queued + CEventQueue::kLaggingStreamBoundMs + 1;
+    feed.hub.TakeEvents(out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0]->type, 0x03u);
+
+    // Clear forgets how far the streams were decoded: until the loops
+    // publish again, the one second alone.
+    feed.hub.Clear();
+    feed.Ask({0x04, 0x80});
+    feed.hub.TakeEvents(out);
+    feed.now += 1001;
+    feed.hub.TakeEvents(out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0]->type, 0x04u);
+
+    // Negative (unsettled) times are not published.
+    feed.hub.NoteDecodedThrough(CDataManager::Stream::Ask, kStreamClockUnsettled);
+    feed.hub.NoteDecodedThrough(CDataManager::Stream::Fsk, kStreamClockUnsettled);
+    feed.Ask({0x04, 0x80});
+    feed.hub.TakeEvents(out);
+    feed.now += 1001;
+    feed.hub.TakeEvents(out);
+    EXPECT_EQ(out.size(), 1u);
+}
+
 TEST(DataManager, DigitalPingAndCepTimeoutEvents) {
     HubFeed feed;
     auto ping = DigitalPingInfo::FromCarrier(0, 62400LL * 60, 5486);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 namespace {
 
 const char* const kSession = R"({
@@ -52,38 +54,65 @@ struct Seen {
     uint32_t direction;
     std::string text;
     std::string bytes;
+    // The display tick that released it.
+    int tick;
+};
+
+// How many 5 ms reads a stream's decoding runs behind (a busy machine): the
+// FSK stream's reads reach its reader that many reads late; the ASK loop
+// takes its bursts that many reads after they were cut.
+struct Lag {
+    int askReads = 0;
+    int fskReads = 0;
 };
 
 // Plays `scenario` through the readers and the loops' steps as the device
-// would stream it (5 ms reads) and returns the events the hub releases on a
-// display tick every 500 ms, then on ticks until its queue is empty.
-std::vector<Seen> PlaySession(const Scenario& scenario, int reads, HubFeed& feed) {
+// would stream it (5 ms reads, 5 ms of the hub's clock each) and returns the
+// events the hub releases on a display tick every 500 ms, then on ticks
+// until its queue is empty. Unless `publish` is off, the loops publish how
+// far each stream is decoded, as the main window's do.
+std::vector<Seen> PlaySession(const Scenario& scenario, int reads, HubFeed& feed, Lag lag = {}, bool publish = true) {
     ScenarioPlayer player(scenario, 11);
+    std::atomic<bool> askInHand{false};
+    std::deque<std::vector<uint8_t>> fskLagged;
+    std::deque<std::pair<int, std::shared_ptr<TriggerData>>> askLagged;  // (read cut, burst)
     std::vector<Seen> seen;
+    int tick = 0;
     const auto collect = [&] {
         std::vector<std::shared_ptr<MsgInfo>> out;
         feed.hub.TakeEvents(out);
         for (const auto& e : out)
-            seen.push_back({e->type, e->m_direction, QStringToSystemText(e->str), e->packet.PacketData});
+            seen.push_back({e->type, e->m_direction, QStringToSystemText(e->str), e->packet.PacketData, tick});
+        ++tick;
     };
 
     const uint64_t ticksPerRead = 5 * 60000;
-    for (int read = 0; read < reads; ++read) {
+    for (int read = 0; read < reads + lag.askReads + lag.fskReads; ++read) {
         std::vector<uint16_t> ask, fsk;
         player.Take(ticksPerRead * static_cast<uint64_t>(read + 1), ask, fsk);
         const std::vector<uint8_t> askBytes = feed.askBlocks.Encode(ask, 200);
-        const std::vector<uint8_t> fskBytes = feed.fskBlocks.Encode(fsk, 64);
+        fskLagged.push_back(feed.fskBlocks.Encode(fsk, 64));
         feed.askReader.Consume(askBytes.data(), askBytes.size());
         feed.askReader.Collector().Process();
-        feed.fskReader.Consume(fskBytes.data(), fskBytes.size());
+        if (fskLagged.size() > static_cast<size_t>(lag.fskReads)) {
+            feed.fskReader.Consume(fskLagged.front().data(), fskLagged.front().size());
+            fskLagged.pop_front();
+        }
 
-        while (auto burst = feed.askReader.Collector().Pop()) {
+        while (auto burst = feed.askReader.Collector().Pop()) askLagged.emplace_back(read, burst);
+        while (!askLagged.empty() && askLagged.front().first + lag.askReads <= read) {
+            const std::shared_ptr<TriggerData> burst = askLagged.front().second;
+            askLagged.pop_front();
             if (FeedAskBurst(feed.hub, burst).bytes > 0) NotePacket(feed.lastPacketMs, burst->m_end_us);
         }
-        // Every cut burst is fed: the stream's clock is where the cut is.
-        const int64_t streamMs = feed.askReader.Collector().CutThroughUs() / 1000;
+        askInHand = !askLagged.empty();
+        const int64_t askUs = AskStreamThroughUs(feed.askReader.Collector(), askInHand);
+        if (publish) feed.hub.NoteDecodedThrough(CDataManager::Stream::Ask, askUs);
+        // The CEP time-out is judged on the ASK stream's clock once settled.
+        const int64_t streamMs = askUs == kStreamClockUnsettled ? askUs : askUs / 1000;
         while (RunFskPass(feed.hub, feed.fskReader, feed.lastPacketMs, streamMs).tookBurst) {
         }
+        if (publish) feed.hub.NoteDecodedThrough(CDataManager::Stream::Fsk, FskStreamThroughUs(feed.fskReader));
         feed.now += 5;
         if (read % 100 == 99) collect();
     }
@@ -129,7 +158,8 @@ TEST(Session, GeneratedChargingSessionGivesItsEventsInOrder) {
 // The built-in session answers the receiver within tens of milliseconds:
 // the transmitter's packets, decoded on their own stream, must still take
 // their place among the receiver's packets and the responses by the time
-// they were sent, not by when the decoder finished them.
+// they were sent, not by when the decoder finished them; also when one
+// stream's decoding falls seconds behind the other's.
 TEST(Session, TransmitterPacketsAndResponsesStandInSentOrder) {
     Scenario scenario = DefaultScenario();
     scenario.loop = false;
@@ -139,12 +169,34 @@ TEST(Session, TransmitterPacketsAndResponsesStandInSentOrder) {
             sent.push_back(CUtil::HexString(step.bytes.data(), static_cast<int>(step.bytes.size())));
         if (step.kind == ScenarioStep::Kind::Response) sent.push_back(CUtil::HexString(&step.pattern, 1));
     }
-    HubFeed feed;
-    const std::vector<Seen> seen = PlaySession(scenario, static_cast<int>(scenario.DurationMs() / 5) + 200, feed);
-    std::vector<std::string> got;
-    for (const Seen& s : seen) {
-        if (!s.bytes.empty() && s.type != EventType::ReceiverDeviceStatus && s.type != EventType::PowerTransferContract)
-            got.push_back(s.bytes);
+    const int reads = static_cast<int>(scenario.DurationMs() / 5) + 200;
+    for (const Lag lag : {Lag{0, 0}, Lag{0, 400}, Lag{0, 800}, Lag{400, 0}}) {
+        HubFeed feed;
+        const std::vector<Seen> seen = PlaySession(scenario, reads, feed, lag);
+        std::vector<std::string> got;
+        for (const Seen& s : seen) {
+            if (!s.bytes.empty() && s.type != EventType::ReceiverDeviceStatus &&
+                s.type != EventType::PowerTransferContract)
+                got.push_back(s.bytes);
+        }
+        EXPECT_EQ(sent, got) << "ASK " << lag.askReads * 5 << " ms, FSK " << lag.fskReads * 5 << " ms behind\n"
+                             << Listing(seen);
     }
-    EXPECT_EQ(sent, got) << Listing(seen);
+}
+
+// Decoding in time, the wait for the streams changes nothing: every event
+// leaves on the same display tick as under the one-second rule alone.
+TEST(Session, DecodingInTimeReleasesOnTheSameTicks) {
+    Scenario scenario = DefaultScenario();
+    scenario.loop = false;
+    const int reads = static_cast<int>(scenario.DurationMs() / 5) + 200;
+    HubFeed waiting;
+    HubFeed plain;
+    const std::vector<Seen> withStreams = PlaySession(scenario, reads, waiting);
+    const std::vector<Seen> without = PlaySession(scenario, reads, plain, Lag{}, false);
+    ASSERT_EQ(withStreams.size(), without.size()) << Listing(withStreams);
+    for (size_t i = 0; i < without.size(); ++i) {
+        EXPECT_EQ(without[i].tick, withStreams[i].tick) << i << " " << without[i].text;
+        EXPECT_EQ(without[i].text, withStreams[i].text) << i;
+    }
 }

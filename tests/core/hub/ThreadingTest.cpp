@@ -44,6 +44,7 @@ TEST(DataManagerThreads, FeedersTickResetAndClearRunTogether) {
             pace(fed, seen);
             auto burst = std::make_shared<TriggerData>(*askBursts[static_cast<size_t>(i) % askBursts.size()]);
             FeedAskBurst(hub, burst);
+            hub.NoteDecodedThrough(CDataManager::Stream::Ask, burst->m_end_us);
             hub.m_ask_packet_count++;
         }
     });
@@ -66,7 +67,10 @@ TEST(DataManagerThreads, FeedersTickResetAndClearRunTogether) {
             fsk.AppendCarrierOff(10, periods);
             const auto bytes = blocks.Encode(periods, 64);
             reader.Consume(bytes.data(), bytes.size());
-            for (int pass = 0; pass < 5; ++pass) RunFskPass(hub, reader, lastPacket, now += 1000);
+            for (int pass = 0; pass < 5; ++pass) {
+                RunFskPass(hub, reader, lastPacket, now += 1000);
+                hub.NoteDecodedThrough(CDataManager::Stream::Fsk, FskStreamThroughUs(reader));
+            }
         }
     });
 

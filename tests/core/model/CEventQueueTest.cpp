@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -144,6 +145,52 @@ TEST_F(EventQueueTest, ATimedTransmitterPacketInFrontWaitsItsSecond)
     queue.Push(WithBurst(7, 400));
     now += 1001;
     EXPECT_EQ((std::vector<uint32_t>{7, 0x31, 253, 256}), Types(queue.TakeReady()));
+}
+
+TEST_F(EventQueueTest, AFrontWithAStartAlsoWaitsForBothStreamsToPassIt)
+{
+    struct Case {
+        const char* name;
+        int64_t start;  // < 0: no start
+        std::optional<int64_t> through;
+        uint32_t waited;
+        bool released;
+    };
+    const Case cases[] = {
+        {"decoded past it", 500, 600, 1001, true},
+        {"decoded up to it", 500, 500, 1001, true},
+        {"decoded, second not up", 500, 600, 1000, false},
+        {"a stream behind it", 500, 499, 1001, false},
+        {"a stream behind it up to the bound", 500, 0, CEventQueue::kLaggingStreamBoundMs, false},
+        {"a stream behind it past the bound", 500, 0, CEventQueue::kLaggingStreamBoundMs + 1, true},
+        {"no start: the second alone", -1, 0, 1001, true},
+        {"no start, second not up", -1, 0, 1000, false},
+        {"streams not tracked: the second alone", 500, std::nullopt, 1001, true},
+    };
+    for (const Case& c : cases) {
+        CEventQueue q([this] { return now; });
+        q.Push(c.start < 0 ? NoBurst(1) : WithBurst(1, c.start));
+        now += c.waited;
+        EXPECT_EQ(c.released, q.TakeReady(c.through).size() == 1) << c.name;
+        now -= c.waited;
+    }
+}
+
+TEST_F(EventQueueTest, AnEventDecodedLateOnTheOtherStreamStillGoesFirst)
+{
+    // The FSK stream's decoding lags two seconds: the ASK event waits past
+    // its second until the FSK event sent before it has come.
+    queue.Push(WithBurst(7, 2000000));
+    now += 1001;
+    EXPECT_TRUE(queue.TakeReady(1500000).empty());
+    now += 999;
+    queue.Push(FskPacket(0x31, 1800000));
+    EXPECT_TRUE(queue.TakeReady(2100000).empty());
+    // Burstless events behind a held front wait with it.
+    queue.Push(NoBurst(253));
+    queue.Push(NoBurst(256));
+    now += 1001;
+    EXPECT_EQ((std::vector<uint32_t>{0x31, 7, 253, 256}), Types(queue.TakeReady(2100000)));
 }
 
 TEST_F(EventQueueTest, TakeAllReleasesEverythingInOrderWhateverItsAge)
