@@ -22,7 +22,8 @@ struct TriggerData;
 //
 // Threads: as SamplePortReader, the demodulator's callbacks on the worker
 // thread; PopPacket, PopDigitalPing and CarrierFrequency on the FSK packet
-// loop. The list mutex and the display mutex are never held together.
+// loop; DecodedThroughUs and QueuedPacketCount on any thread. The list mutex
+// and the display mutex are never held together.
 class CThreadFSK : public SamplePortReader, public TriggerFskCallback {
 public:
     // Carrier intervals of this length (microseconds, inclusive) are pings.
@@ -48,6 +49,7 @@ public:
     // samples and builds no burst that began earlier. Never goes back within
     // a capture; 0 at its start. Any thread.
     int64_t DecodedThroughUs() const { return m_through_us.load(); }
+    // Bursts queued and not yet popped.
     size_t QueuedPacketCount() const;
 
     // TriggerFskCallback, called by the demodulator on the worker thread.

@@ -34,9 +34,9 @@ public:
     // Stamps m_queue_tick and inserts the event; an empty pointer is ignored.
     void Push(const std::shared_ptr<MsgInfo>& event);
     // Wall-clock wait (ms, strictly exceeded) after which a front leaves even
-    // though a stream has not been decoded up to its start: well beyond the
-    // few seconds a decoder falls behind on a busy machine, short enough
-    // that a silent stream only delays the views.
+    // though a stream has not been decoded up to its start: past the second
+    // or two a decoder falls behind on a busy machine, short enough that a
+    // silent or stalled stream only delays the views.
     static constexpr uint32_t kLaggingStreamBoundMs = 5000;
 
     // Removes and returns the released events, front first. `decodedThroughUs`:
