@@ -71,7 +71,11 @@ int64_t FskStreamThroughUs(const CThreadFSK& fsk) {
 void NotePacket(std::atomic<int64_t>& lastPacketMs, int64_t endUs) {
     const int64_t ms = std::max<int64_t>(1, endUs / 1000);
     int64_t last = lastPacketMs.load();
-    while (last < ms && !lastPacketMs.compare_exchange_weak(last, ms)) {
+    for (;;) {
+        if (last > 0 && ms <= last) return;
+        // Decoded late, from before the time-out: it does not restart the flow.
+        if (last < 0 && ms <= -last) return;
+        if (lastPacketMs.compare_exchange_weak(last, ms)) return;
     }
 }
 
@@ -85,12 +89,12 @@ FskPassOutcome RunFskPass(CDataManager& hub, CThreadFSK& reader, std::atomic<int
 
     if (auto ping = reader.PopDigitalPing()) {
         // While packets flow a steady carrier is power transfer, not a ping.
-        if (lastPacketMs.load() == 0) hub.AddDigitalPing(std::make_shared<DigitalPingInfo>(*ping));
+        if (lastPacketMs.load() <= 0) hub.AddDigitalPing(std::make_shared<DigitalPingInfo>(*ping));
     }
 
     int64_t last = lastPacketMs.load();
     if (streamNowMs != kStreamClockUnsettled && last > 0 && streamNowMs - last > kCepTimeoutMs &&
-        lastPacketMs.compare_exchange_strong(last, 0)) {
+        lastPacketMs.compare_exchange_strong(last, -streamNowMs)) {
         // The exchange fails when a packet came meanwhile: no time-out then.
         hub.Reset();
         hub.AddCepTimeout();
@@ -116,7 +120,7 @@ int FeedLastBursts(CDataManager& hub, CTriggerCollector& ask, CThreadFSK& fsk, s
             ++fed;
             NotePacket(lastPacketMs, burst->m_end_us);
         }
-        if (ping && lastPacketMs.load() == 0) hub.AddDigitalPing(std::make_shared<DigitalPingInfo>(*ping));
+        if (ping && lastPacketMs.load() <= 0) hub.AddDigitalPing(std::make_shared<DigitalPingInfo>(*ping));
     }
     return fed;
 }

@@ -69,8 +69,13 @@ int64_t AskStreamThroughUs(const CTriggerCollector& ask, const std::atomic<bool>
 // loop between its passes, when no burst is in its hands.
 int64_t FskStreamThroughUs(const CThreadFSK& fsk);
 
-// Records a decoded packet that ended at `endUs` of the stream: `lastPacketMs`
-// (0 = no packet flowing) never goes back, and a packet at 0 ms counts as 1.
+// `lastPacketMs` holds the stream time (ms) of the last packet while packets
+// flow, 0 before the first, and minus the stream time of the CEP time-out
+// after one: no packet flows either way.
+//
+// Records a decoded packet that ended at `endUs` of the stream: the time
+// never goes back, a packet at 0 ms counts as 1, and a packet decoded late
+// that ended before the time-out leaves it standing.
 void NotePacket(std::atomic<int64_t>& lastPacketMs, int64_t endUs);
 
 struct FskPassOutcome {
@@ -82,8 +87,8 @@ struct FskPassOutcome {
 // One pass of the FSK packet loop with the stream at `streamNowMs`: feeds
 // the oldest burst, reports the oldest Digital Ping only while no packet
 // flows, raises the CEP time-out once the stream ran 3.5 s past the last
-// packet, and pushes the carrier frequency. `lastPacketMs` (stream
-// milliseconds, 0 = no packet flowing) is shared with the ASK loop.
+// packet, and pushes the carrier frequency. `lastPacketMs` (as NotePacket
+// keeps it) is shared with the ASK loop.
 FskPassOutcome RunFskPass(CDataManager& hub, CThreadFSK& reader, std::atomic<int64_t>& lastPacketMs,
                           int64_t streamNowMs);
 

@@ -357,7 +357,7 @@ TEST(PacketLoopSteps, CepTimeoutOnceAfterLastPacketAndPingGating) {
     EXPECT_FALSE(RunFskPass(feed.hub, idle, feed.lastPacketMs, 13500).cepTimeout);
     EXPECT_TRUE(RunFskPass(feed.hub, idle, feed.lastPacketMs, 13501).cepTimeout);
     EXPECT_FALSE(RunFskPass(feed.hub, idle, feed.lastPacketMs, 20000).cepTimeout);
-    EXPECT_EQ(feed.lastPacketMs.load(), 0);
+    EXPECT_EQ(feed.lastPacketMs.load(), -13501);  // no packet flows since the time-out
 
     // While decoding is behind the stream nothing is judged, however long
     // the computer took; the stream's clock decides once it settles.
@@ -412,7 +412,7 @@ TEST(PacketLoopSteps, ADecoderBehindTheStreamSeesNoSilenceTheDeviceNeverSent) {
     feed.askGen.AppendIdle(160000, siggen::AskPacket().idleLevel, 0.0, quiet);
     stream(quiet);
     EXPECT_TRUE(RunFskPass(feed.hub, idle, feed.lastPacketMs, AskStreamNowMs(ask, askBusy)).cepTimeout);
-    EXPECT_EQ(0, feed.lastPacketMs.load());
+    EXPECT_LT(feed.lastPacketMs.load(), 0);
 }
 
 TEST(PacketLoopSteps, PacketsAreNotedAtTheirOwnStreamTimeWhichNeverGoesBack) {
@@ -424,4 +424,13 @@ TEST(PacketLoopSteps, PacketsAreNotedAtTheirOwnStreamTimeWhichNeverGoesBack) {
     // An FSK response decoded after a later ASK packet leaves the later time.
     NotePacket(last, 2400000);
     EXPECT_EQ(2500, last.load());
+
+    // After the time-out at 9 s a response decoded late, from before it,
+    // does not restart the flow (and so no second time-out follows); a new
+    // packet does.
+    last = -9000;
+    NotePacket(last, 5000000);
+    EXPECT_EQ(-9000, last.load());
+    NotePacket(last, 9200000);
+    EXPECT_EQ(9200, last.load());
 }
