@@ -7,6 +7,7 @@
 #include "ControlPort.h"
 #include "Data.h"
 #include "MyThread.h"
+#include "PacketLoopSteps.h"
 #include "QAppConfig.h"
 #include "QProductTest.h"
 #include "RadovodOviziro.h"
@@ -189,9 +190,9 @@ private:
     ControlPort m_control{kReplyMinMs, kReplyMaxMs};
     CThread2K m_ask_reader;
     CThreadFSK m_fsk_reader;
-    // Stream time (ms since the capture started) of the last packet, 0 while
-    // none flows; the ASK loop is busy from taking a burst to noting it.
-    std::atomic<int64_t> m_last_packet_ms{0};
+    // Whether packets flow, on the stream's clock; the ASK loop is busy from
+    // taking a burst to noting its packet.
+    PacketFlow m_flow;
     std::atomic<bool> m_ask_busy{false};
     std::atomic<int64_t> m_dac_level{0};
     std::thread m_tick_thread;

@@ -237,7 +237,7 @@ void MainWindow::DevStart() {
         ui->actionStop->setChecked(false);
     }
 
-    m_last_packet_ms = 0;
+    m_flow.Reset();
     CheckFirmwareImage();
     m_hub->m_ask_packet_count = 0;
     m_hub->m_last_dac_adjust_tick = 0;

@@ -104,7 +104,7 @@ void MainWindow::Run() {
             continue;
         }
         const AskBurstOutcome outcome = FeedAskBurst(*m_hub, burst);
-        if (outcome.bytes >= 1) NotePacket(m_last_packet_ms, burst->m_end_us);
+        if (outcome.bytes >= 1) m_flow.Note(burst->m_end_us);
         m_ask_busy = false;
         publishThrough();
         if (!outcome.fed) continue;
@@ -137,7 +137,7 @@ void MainWindow::Run2() {
         const AppParams* params = AppParams::Instance();
         m_fsk_reader.SetPolarity(CFskDemod::PolarityOf(params->m_detected_polarity.load(), params->m_Polarity.load()));
         const FskPassOutcome outcome =
-            RunFskPass(*m_hub, m_fsk_reader, m_last_packet_ms, AskStreamNowMs(m_ask_reader.Collector(), m_ask_busy));
+            RunFskPass(*m_hub, m_fsk_reader, m_flow, AskStreamNowMs(m_ask_reader.Collector(), m_ask_busy));
         m_hub->NoteDecodedThrough(CDataManager::Stream::Fsk, FskStreamThroughUs(m_fsk_reader));
         if (outcome.cepTimeout && !AppParams::Instance()->m_dac_manual.load()) {
             const int level = AppParams::Instance()->DacValueClamped();
@@ -191,7 +191,7 @@ void MainWindow::ShowEvents(CRealTimeSample& sample) {
 
 void MainWindow::KeepDecodedEvents() {
     // The loops are joined: the decoders and the hub are this thread's now.
-    const int bursts = FeedLastBursts(*m_hub, m_ask_reader.Collector(), m_fsk_reader, m_last_packet_ms);
+    const int bursts = FeedLastBursts(*m_hub, m_ask_reader.Collector(), m_fsk_reader, m_flow);
     CRealTimeSample sample;
     m_hub->TakeAllEvents(sample.events);
     LogFile::Instance()->Printf("capture end: %d bursts decoded, %d events kept", bursts,

@@ -45,6 +45,9 @@ void CDataManager::AddDigitalPing(const std::shared_ptr<DigitalPingInfo>& ping) 
     event->type = EventType::DigitalPing;
     event->common = ping->common;
     event->timing = ping->timing;
+    // Ordered by when the carrier began, like the packets: a ping the FSK
+    // loop reports late still goes before the receiver's first packet.
+    event->m_packet_start_us = ping->timing.startTime;
     event->eventG.eventCount = 1;
     event->m_direction = Direction::Tx;
     m_events.Push(event);

@@ -68,34 +68,58 @@ int64_t FskStreamThroughUs(const CThreadFSK& fsk) {
     return fsk.QueuedPacketCount() > 0 ? kStreamClockUnsettled : through;
 }
 
-void NotePacket(std::atomic<int64_t>& lastPacketMs, int64_t endUs) {
+void PacketFlow::Note(int64_t endUs) {
     const int64_t ms = std::max<int64_t>(1, endUs / 1000);
-    int64_t last = lastPacketMs.load();
-    for (;;) {
-        if (last > 0 && ms <= last) return;
-        // Decoded late, from before the time-out: it does not restart the flow.
-        if (last < 0 && ms <= -last) return;
-        if (lastPacketMs.compare_exchange_weak(last, ms)) return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_last > 0) {
+        m_last = std::max(m_last, ms);
+        m_first = std::min(m_first, ms);
+        return;
     }
+    // Decoded late, from before the time-out: it does not restart the flow.
+    if (m_timeout > 0 && ms <= m_timeout) return;
+    m_first = ms;
+    m_last = ms;
+    m_timeout = 0;
 }
 
-FskPassOutcome RunFskPass(CDataManager& hub, CThreadFSK& reader, std::atomic<int64_t>& lastPacketMs,
-                          int64_t streamNowMs) {
+bool PacketFlow::IsPing(int64_t endUs) const {
+    const int64_t ms = endUs / 1000;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_first == 0 || ms < m_first) return true;
+    return m_last == 0 && ms > m_timeout;
+}
+
+bool PacketFlow::TimeOut(int64_t streamNowMs) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (streamNowMs == kStreamClockUnsettled || m_last <= 0 || streamNowMs - m_last <= kCepTimeoutMs) return false;
+    m_last = 0;
+    m_timeout = streamNowMs;
+    return true;
+}
+
+void PacketFlow::Reset() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_first = m_last = m_timeout = 0;
+}
+
+int64_t PacketFlow::LastMs() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_last > 0 ? m_last : -m_timeout;
+}
+
+FskPassOutcome RunFskPass(CDataManager& hub, CThreadFSK& reader, PacketFlow& flow, int64_t streamNowMs) {
     FskPassOutcome outcome;
     if (std::shared_ptr<TriggerData> burst = reader.PopPacket()) {
         outcome.tookBurst = true;
-        if (FeedFskBurst(hub, burst)) NotePacket(lastPacketMs, burst->m_end_us);
+        if (FeedFskBurst(hub, burst)) flow.Note(burst->m_end_us);
     }
 
     if (auto ping = reader.PopDigitalPing()) {
-        // While packets flow a steady carrier is power transfer, not a ping.
-        if (lastPacketMs.load() <= 0) hub.AddDigitalPing(std::make_shared<DigitalPingInfo>(*ping));
+        if (flow.IsPing(ping->timing.endTime)) hub.AddDigitalPing(std::make_shared<DigitalPingInfo>(*ping));
     }
 
-    int64_t last = lastPacketMs.load();
-    if (streamNowMs != kStreamClockUnsettled && last > 0 && streamNowMs - last > kCepTimeoutMs &&
-        lastPacketMs.compare_exchange_strong(last, -streamNowMs)) {
-        // The exchange fails when a packet came meanwhile: no time-out then.
+    if (flow.TimeOut(streamNowMs)) {
         hub.Reset();
         hub.AddCepTimeout();
         outcome.cepTimeout = true;
@@ -105,12 +129,12 @@ FskPassOutcome RunFskPass(CDataManager& hub, CThreadFSK& reader, std::atomic<int
     return outcome;
 }
 
-int FeedLastBursts(CDataManager& hub, CTriggerCollector& ask, CThreadFSK& fsk, std::atomic<int64_t>& lastPacketMs) {
+int FeedLastBursts(CDataManager& hub, CTriggerCollector& ask, CThreadFSK& fsk, PacketFlow& flow) {
     int fed = 0;
     while (std::shared_ptr<TriggerData> burst = ask.Pop()) {
         const AskBurstOutcome outcome = FeedAskBurst(hub, burst);
         fed += outcome.fed ? 1 : 0;
-        if (outcome.bytes >= 1) NotePacket(lastPacketMs, burst->m_end_us);
+        if (outcome.bytes >= 1) flow.Note(burst->m_end_us);
     }
     for (;;) {
         std::shared_ptr<TriggerData> burst = fsk.PopPacket();
@@ -118,9 +142,9 @@ int FeedLastBursts(CDataManager& hub, CTriggerCollector& ask, CThreadFSK& fsk, s
         if (!burst && !ping) break;
         if (FeedFskBurst(hub, burst)) {
             ++fed;
-            NotePacket(lastPacketMs, burst->m_end_us);
+            flow.Note(burst->m_end_us);
         }
-        if (ping && lastPacketMs.load() <= 0) hub.AddDigitalPing(std::make_shared<DigitalPingInfo>(*ping));
+        if (ping && flow.IsPing(ping->timing.endTime)) hub.AddDigitalPing(std::make_shared<DigitalPingInfo>(*ping));
     }
     return fed;
 }

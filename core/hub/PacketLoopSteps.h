@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 class CDataManager;
 class CThreadFSK;
@@ -69,14 +70,34 @@ int64_t AskStreamThroughUs(const CTriggerCollector& ask, const std::atomic<bool>
 // loop between its passes, when no burst is in its hands.
 int64_t FskStreamThroughUs(const CThreadFSK& fsk);
 
-// `lastPacketMs` holds the stream time (ms) of the last packet while packets
-// flow, 0 before the first, and minus the stream time of the CEP time-out
-// after one: no packet flows either way.
-//
-// Records a decoded packet that ended at `endUs` of the stream: the time
-// never goes back, a packet at 0 ms counts as 1, and a packet decoded late
-// that ended before the time-out leaves it standing.
-void NotePacket(std::atomic<int64_t>& lastPacketMs, int64_t endUs);
+// Whether packets flow, on the stream's clock (ms since the capture
+// started), shared by both packet loops. Every question is asked of the
+// stream's time, so the answers hold when a loop decodes late.
+class PacketFlow {
+public:
+    // A packet was decoded that ended at `endUs`. The last packet's time
+    // never goes back; a packet decoded late that ended before the CEP
+    // time-out leaves the time-out standing.
+    void Note(int64_t endUs);
+    // A carrier that ended at `endUs` is a Digital Ping unless packets were
+    // flowing then (a steady carrier is power transfer, not a ping).
+    bool IsPing(int64_t endUs) const;
+    // Raises the CEP time-out (once) when the stream at `streamNowMs` ran
+    // more than kCepTimeoutMs past the last packet; kStreamClockUnsettled
+    // judges nothing.
+    bool TimeOut(int64_t streamNowMs);
+    // A new capture: no packet yet.
+    void Reset();
+    // The last packet's ms while packets flow, 0 before the first, minus the
+    // time-out's ms after one.
+    int64_t LastMs() const;
+
+private:
+    mutable std::mutex m_mutex;
+    int64_t m_first = 0;  // the flow's first packet, 0 before any
+    int64_t m_last = 0;   // its last one, 0 once timed out
+    int64_t m_timeout = 0;
+};
 
 struct FskPassOutcome {
     bool tookBurst = false;
@@ -87,14 +108,13 @@ struct FskPassOutcome {
 // One pass of the FSK packet loop with the stream at `streamNowMs`: feeds
 // the oldest burst, reports the oldest Digital Ping only while no packet
 // flows, raises the CEP time-out once the stream ran 3.5 s past the last
-// packet, and pushes the carrier frequency. `lastPacketMs` (as NotePacket
-// keeps it) is shared with the ASK loop.
-FskPassOutcome RunFskPass(CDataManager& hub, CThreadFSK& reader, std::atomic<int64_t>& lastPacketMs,
-                          int64_t streamNowMs);
+// packet, and pushes the carrier frequency. `flow` is shared with the ASK
+// loop.
+FskPassOutcome RunFskPass(CDataManager& hub, CThreadFSK& reader, PacketFlow& flow, int64_t streamNowMs);
 
 // The end of a capture, once both packet loops have stopped: feeds the hub
 // every burst the sample readers cut and the loops had not yet taken, and
 // the Digital Pings as a loop would (only while no packet flows), so their
 // events exist before the hub is cleared. No DAC step and no CEP time-out:
 // the device is being stopped. Returns the number of bursts fed.
-int FeedLastBursts(CDataManager& hub, CTriggerCollector& ask, CThreadFSK& fsk, std::atomic<int64_t>& lastPacketMs);
+int FeedLastBursts(CDataManager& hub, CTriggerCollector& ask, CThreadFSK& fsk, PacketFlow& flow);

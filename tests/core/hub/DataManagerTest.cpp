@@ -235,7 +235,7 @@ TEST(DataManager, ResponsePatternThroughTheFskPath) {
     const auto events = feed.Take();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(Text(*events[0]), "Pattern: ACK");
-    EXPECT_GT(feed.lastPacketMs.load(), 0);
+    EXPECT_GT(feed.flow.LastMs(), 0);
 }
 
 TEST(DataManager, FrequencyHistoryAndClear) {
@@ -352,19 +352,20 @@ TEST(PacketLoopSteps, AskRunCountGate) {
 
 TEST(PacketLoopSteps, CepTimeoutOnceAfterLastPacketAndPingGating) {
     HubFeed feed;
-    feed.lastPacketMs = 10000;
+    feed.flow.Note(10000000);
     CThreadFSK idle;
-    EXPECT_FALSE(RunFskPass(feed.hub, idle, feed.lastPacketMs, 13500).cepTimeout);
-    EXPECT_TRUE(RunFskPass(feed.hub, idle, feed.lastPacketMs, 13501).cepTimeout);
-    EXPECT_FALSE(RunFskPass(feed.hub, idle, feed.lastPacketMs, 20000).cepTimeout);
-    EXPECT_EQ(feed.lastPacketMs.load(), -13501);  // no packet flows since the time-out
+    EXPECT_FALSE(RunFskPass(feed.hub, idle, feed.flow, 13500).cepTimeout);
+    EXPECT_TRUE(RunFskPass(feed.hub, idle, feed.flow, 13501).cepTimeout);
+    EXPECT_FALSE(RunFskPass(feed.hub, idle, feed.flow, 20000).cepTimeout);
+    EXPECT_EQ(feed.flow.LastMs(), -13501);  // no packet flows since the time-out
 
     // While decoding is behind the stream nothing is judged, however long
     // the computer took; the stream's clock decides once it settles.
-    feed.lastPacketMs = 10000;
-    EXPECT_FALSE(RunFskPass(feed.hub, idle, feed.lastPacketMs, kStreamClockUnsettled).cepTimeout);
-    EXPECT_FALSE(RunFskPass(feed.hub, idle, feed.lastPacketMs, 13000).cepTimeout);
-    EXPECT_EQ(feed.lastPacketMs.load(), 10000);
+    feed.flow.Reset();
+    feed.flow.Note(10000000);
+    EXPECT_FALSE(RunFskPass(feed.hub, idle, feed.flow, kStreamClockUnsettled).cepTimeout);
+    EXPECT_FALSE(RunFskPass(feed.hub, idle, feed.flow, 13000).cepTimeout);
+    EXPECT_EQ(feed.flow.LastMs(), 10000);
 }
 
 TEST(PacketLoopSteps, ADecoderBehindTheStreamSeesNoSilenceTheDeviceNeverSent) {
@@ -389,8 +390,8 @@ TEST(PacketLoopSteps, ADecoderBehindTheStreamSeesNoSilenceTheDeviceNeverSent) {
     CTriggerCollector& ask = feed.askReader.Collector();
     EXPECT_GT(ask.CutThroughUs(), 4900000);
     EXPECT_EQ(kStreamClockUnsettled, AskStreamNowMs(ask, askBusy));
-    feed.lastPacketMs = 1;  // the first packet before the hold-up
-    EXPECT_FALSE(RunFskPass(feed.hub, idle, feed.lastPacketMs, AskStreamNowMs(ask, askBusy)).cepTimeout);
+    feed.flow.Note(0);  // the first packet before the hold-up
+    EXPECT_FALSE(RunFskPass(feed.hub, idle, feed.flow, AskStreamNowMs(ask, askBusy)).cepTimeout);
 
     // The loop catches up: each packet is noted at its own time.
     askBusy = true;
@@ -399,38 +400,50 @@ TEST(PacketLoopSteps, ADecoderBehindTheStreamSeesNoSilenceTheDeviceNeverSent) {
     while (auto burst = ask.Pop()) {
         if (FeedAskBurst(feed.hub, burst).bytes > 0) {
             ++packets;
-            NotePacket(feed.lastPacketMs, burst->m_end_us);
+            feed.flow.Note(burst->m_end_us);
         }
     }
     askBusy = false;
     EXPECT_EQ(20, packets);
-    EXPECT_GT(feed.lastPacketMs.load(), 4700);
-    EXPECT_FALSE(RunFskPass(feed.hub, idle, feed.lastPacketMs, AskStreamNowMs(ask, askBusy)).cepTimeout);
+    EXPECT_GT(feed.flow.LastMs(), 4700);
+    EXPECT_FALSE(RunFskPass(feed.hub, idle, feed.flow, AskStreamNowMs(ask, askBusy)).cepTimeout);
 
     // Then the receiver falls silent: 3.5 s of the stream on, the time-out.
     std::vector<uint16_t> quiet;
     feed.askGen.AppendIdle(160000, siggen::AskPacket().idleLevel, 0.0, quiet);
     stream(quiet);
-    EXPECT_TRUE(RunFskPass(feed.hub, idle, feed.lastPacketMs, AskStreamNowMs(ask, askBusy)).cepTimeout);
-    EXPECT_LT(feed.lastPacketMs.load(), 0);
+    EXPECT_TRUE(RunFskPass(feed.hub, idle, feed.flow, AskStreamNowMs(ask, askBusy)).cepTimeout);
+    EXPECT_LT(feed.flow.LastMs(), 0);
 }
 
-TEST(PacketLoopSteps, PacketsAreNotedAtTheirOwnStreamTimeWhichNeverGoesBack) {
-    std::atomic<int64_t> last{0};
-    NotePacket(last, 400);  // a packet in the first millisecond still flows
-    EXPECT_EQ(1, last.load());
-    NotePacket(last, 2500000);
-    EXPECT_EQ(2500, last.load());
+TEST(PacketLoopSteps, PacketFlowAnswersOnTheStreamsClock) {
+    PacketFlow flow;
+    EXPECT_EQ(0, flow.LastMs());
+    EXPECT_TRUE(flow.IsPing(500000));  // nothing flows yet
+    flow.Note(2500000);
+    EXPECT_EQ(2500, flow.LastMs());
     // An FSK response decoded after a later ASK packet leaves the later time.
-    NotePacket(last, 2400000);
-    EXPECT_EQ(2500, last.load());
+    flow.Note(2400000);
+    EXPECT_EQ(2500, flow.LastMs());
+    // A ping decoded late that ended before the first packet is a ping; a
+    // carrier ending while packets flow is power transfer.
+    EXPECT_TRUE(flow.IsPing(1100000));
+    EXPECT_FALSE(flow.IsPing(2450000));
 
-    // After the time-out at 9 s a response decoded late, from before it,
-    // does not restart the flow (and so no second time-out follows); a new
-    // packet does.
-    last = -9000;
-    NotePacket(last, 5000000);
-    EXPECT_EQ(-9000, last.load());
-    NotePacket(last, 9200000);
-    EXPECT_EQ(9200, last.load());
+    // After the time-out at 9 s: a response decoded late, from before it,
+    // does not restart the flow (so no second time-out follows); a carrier
+    // that ended in the flow is still no ping, one after the time-out is.
+    EXPECT_TRUE(flow.TimeOut(9000));
+    EXPECT_FALSE(flow.TimeOut(9500));
+    flow.Note(5000000);
+    EXPECT_EQ(-9000, flow.LastMs());
+    EXPECT_FALSE(flow.IsPing(8000000));
+    EXPECT_TRUE(flow.IsPing(9100000));
+    flow.Note(9200000);
+    EXPECT_EQ(9200, flow.LastMs());
+    EXPECT_FALSE(flow.TimeOut(kStreamClockUnsettled));
+
+    flow.Reset();
+    flow.Note(400);  // a packet in the first millisecond still flows
+    EXPECT_EQ(1, flow.LastMs());
 }

@@ -47,7 +47,7 @@ public:
         const std::vector<uint8_t> stream = fskBlocks.Encode(periods, 64);
         fskReader.Consume(stream.data(), stream.size());
         // No stream clock here: the CEP time-out has tests of its own.
-        for (int pass = 0; pass < 50; ++pass) RunFskPass(hub, fskReader, lastPacketMs, kStreamClockUnsettled);
+        for (int pass = 0; pass < 50; ++pass) RunFskPass(hub, fskReader, flow, kStreamClockUnsettled);
     }
 
     // Sets the operating frequency the hub stamps on packets.
@@ -69,7 +69,7 @@ public:
 
     uint32_t now = 1000;
     CDataManager hub;
-    std::atomic<int64_t> lastPacketMs{0};
+    PacketFlow flow;
     siggen::AskGenerator askGen{7};
     siggen::BlockEncoder askBlocks{siggen::BlockEncoder::Stamp::Counter};
     siggen::BlockEncoder fskBlocks{siggen::BlockEncoder::Stamp::MillisecondClock};

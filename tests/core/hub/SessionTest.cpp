@@ -103,14 +103,14 @@ std::vector<Seen> PlaySession(const Scenario& scenario, int reads, HubFeed& feed
         while (!askLagged.empty() && askLagged.front().first + lag.askReads <= read) {
             const std::shared_ptr<TriggerData> burst = askLagged.front().second;
             askLagged.pop_front();
-            if (FeedAskBurst(feed.hub, burst).bytes > 0) NotePacket(feed.lastPacketMs, burst->m_end_us);
+            if (FeedAskBurst(feed.hub, burst).bytes > 0) feed.flow.Note(burst->m_end_us);
         }
         askInHand = !askLagged.empty();
         const int64_t askUs = AskStreamThroughUs(feed.askReader.Collector(), askInHand);
         if (publish) feed.hub.NoteDecodedThrough(CDataManager::Stream::Ask, askUs);
         // The CEP time-out is judged on the ASK stream's clock once settled.
         const int64_t streamMs = askUs == kStreamClockUnsettled ? askUs : askUs / 1000;
-        while (RunFskPass(feed.hub, feed.fskReader, feed.lastPacketMs, streamMs).tookBurst) {
+        while (RunFskPass(feed.hub, feed.fskReader, feed.flow, streamMs).tookBurst) {
         }
         if (publish) feed.hub.NoteDecodedThrough(CDataManager::Stream::Fsk, FskStreamThroughUs(feed.fskReader));
         feed.now += 5;
@@ -174,11 +174,19 @@ TEST(Session, TransmitterPacketsAndResponsesStandInSentOrder) {
         HubFeed feed;
         const std::vector<Seen> seen = PlaySession(scenario, reads, feed, lag);
         std::vector<std::string> got;
+        size_t pings = 0, pingsFirst = 0;
         for (const Seen& s : seen) {
+            if (s.type == EventType::DigitalPing) {
+                ++pings;
+                pingsFirst += got.empty() ? 1 : 0;
+            }
             if (!s.bytes.empty() && s.type != EventType::ReceiverDeviceStatus &&
                 s.type != EventType::PowerTransferContract)
                 got.push_back(s.bytes);
         }
+        // The pings on the empty pad come before the receiver's first packet.
+        EXPECT_GT(pings, 0u);
+        EXPECT_EQ(pings, pingsFirst) << "FSK " << lag.fskReads * 5 << " ms behind\n" << Listing(seen);
         EXPECT_EQ(sent, got) << "ASK " << lag.askReads * 5 << " ms, FSK " << lag.fskReads * 5 << " ms behind\n"
                              << Listing(seen);
     }

@@ -53,7 +53,7 @@ TEST(DataManagerThreads, FeedersTickResetAndClearRunTogether) {
         siggen::FskGenerator fsk;
         siggen::BlockEncoder blocks{siggen::BlockEncoder::Stamp::MillisecondClock};
         CThreadFSK reader;
-        std::atomic<int64_t> lastPacket{0};
+        PacketFlow flow;
         uint32_t now = 1;
         int fed = 0, seen = 0;
         while (!stop) {
@@ -68,7 +68,7 @@ TEST(DataManagerThreads, FeedersTickResetAndClearRunTogether) {
             const auto bytes = blocks.Encode(periods, 64);
             reader.Consume(bytes.data(), bytes.size());
             for (int pass = 0; pass < 5; ++pass) {
-                RunFskPass(hub, reader, lastPacket, now += 1000);
+                RunFskPass(hub, reader, flow, now += 1000);
                 hub.NoteDecodedThrough(CDataManager::Stream::Fsk, FskStreamThroughUs(reader));
             }
         }
