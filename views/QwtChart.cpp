@@ -249,6 +249,29 @@ void QwtChart::SetSeries2XY(const QVector<double>& xs, const QVector<double>& ys
     ReplaceXY(m_series2, xs, ys);
 }
 
+void QwtChart::SetSeriesXYInRange(const QVector<double>& xs, const QVector<double>& ys,
+                                  const QVector<double>* ys2, int xMin, int xMax) {
+    EmptyBeforeRangeMove(AxisX(), xMin, xMax, xs.size(), ys2 != nullptr);
+    SetXRange(xMin, xMax);
+    ReplaceXY(m_series1, xs, ys);
+    if (ys2) ReplaceXY(m_series2, xs, *ys2);
+}
+
+void QwtChart::SetSeriesByIndexInYRange(const QVector<double>& xs, const QVector<double>& ys, int yMin,
+                                        int yMax) {
+    EmptyBeforeRangeMove(AxisY(), yMin, yMax, xs.size(), false);
+    SetYRange(yMin, yMax);
+    ReplaceByIndex(m_series1, xs, ys);
+}
+
+void QwtChart::EmptyBeforeRangeMove(const QValueAxis* axis, int min, int max, int n, bool both) {
+    // Only where the points that follow will be drawn: a dropped update
+    // must leave the old curves in place.
+    if (!CanDraw(n) || !axis || (axis->min() == min && axis->max() == max)) return;
+    m_series1->clear();
+    if (both) m_series2->clear();
+}
+
 void QwtChart::SetSeriesPoints(const QVector<QPointF>& points) {
     if (CanDraw(points.size()) && m_series1) m_series1->replace(points);
 }

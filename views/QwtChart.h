@@ -50,6 +50,14 @@ public:
     // Series 1/2 := (xs[i], ys[i]).
     void SetSeriesXY(const QVector<double>& xs, const QVector<double>& ys);
     void SetSeries2XY(const QVector<double>& xs, const QVector<double>& ys);
+    // SetSeriesXY, then SetSeries2XY when ys2 is given, and SetXRange, with
+    // the curves laid out once: a chart lays out its curves again for every
+    // new range and every new point list, and that is most of a redraw.
+    void SetSeriesXYInRange(const QVector<double>& xs, const QVector<double>& ys,
+                            const QVector<double>* ys2, int xMin, int xMax);
+    // SetSeriesByIndex and SetYRange, with the curve laid out once.
+    void SetSeriesByIndexInYRange(const QVector<double>& xs, const QVector<double>& ys, int yMin,
+                                  int yMax);
     void SetSeriesPoints(const QVector<QPointF>& points);
     void SetSeries2Points(const QVector<QPointF>& points);
     // Appends ys as new newest points, keeps the last maxPoints and renumbers
@@ -98,6 +106,9 @@ private:
     void ReplaceXY(QtCharts::QSplineSeries* s, const QVector<double>& xs, const QVector<double>& ys);
     void Scroll(QtCharts::QSplineSeries* s, const QVector<double>& xs, const QVector<double>& ys);
     void ApplyYRange(int min, int max);
+    // Before a range change that new points follow: empties the series
+    // about to be refilled, since empty series follow a range at no cost.
+    void EmptyBeforeRangeMove(const QtCharts::QValueAxis* axis, int min, int max, int n, bool both);
 
     QtCharts::QChartView* m_view = nullptr;
     QtCharts::QChart* m_chart = nullptr;

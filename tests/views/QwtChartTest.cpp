@@ -153,3 +153,55 @@ TEST(QwtChart, CurvesDrawInTheThemesBlueAndGreen) {
     EXPECT_LT(blue, 4 * image.width());
     EXPECT_LT(green, 4 * image.width());
 }
+
+// The combined updates leave what the separate calls would: the range
+// always, the points only where a series operation would draw them, and
+// never a series emptied without its new points.
+TEST(QwtChart, SeriesWithRangeActsAsTheSeparateCalls) {
+    const QVector<QPointF> old1{{0, 1}, {1, 2}};
+    const QVector<QPointF> old2{{0, 5}, {1, 6}};
+    const QVector<double> xs{0, 4, 9};
+    const QVector<double> ys{7, 8, 9};
+    const QVector<double> ys2{3, 2, 1};
+    const QVector<QPointF> new1{{0, 7}, {4, 8}, {9, 9}};
+    const QVector<QPointF> new2{{0, 3}, {4, 2}, {9, 1}};
+    const QVector<QPointF> byIndex{{0, 7}, {1, 8}, {2, 9}};
+    enum Call { XYInX, XYInXSeries1Only, ByIndexInY };
+    const struct {
+        const char* name;
+        Call call;
+        bool shown;
+        bool emptyXs;
+        int rangeMax;
+        QVector<QPointF> series1, series2;
+    } cases[] = {
+        {"x range moves", XYInX, true, false, 10, new1, new2},
+        {"x range stays", XYInX, true, false, 20, new1, new2},
+        {"series 1 only", XYInXSeries1Only, true, false, 10, new1, old2},
+        {"hidden", XYInX, false, false, 10, old1, old2},
+        {"no points", XYInX, true, true, 10, old1, old2},
+        {"y range moves", ByIndexInY, true, false, 10, byIndex, old2},
+        {"y range stays", ByIndexInY, true, false, 20, byIndex, old2},
+        {"hidden, y", ByIndexInY, false, false, 10, old1, old2},
+        {"no points, y", ByIndexInY, true, true, 10, old1, old2},
+    };
+    for (const auto& c : cases) {
+        QwtChart chart(ChartKind::Charged, 100);
+        chart.show();
+        chart.SetSeriesPoints(old1);
+        chart.SetSeries2Points(old2);
+        chart.SetXRange(0, 20);
+        chart.SetYRange(0, 20);
+        if (!c.shown) chart.hide();
+        const QVector<double> points = c.emptyXs ? QVector<double>{} : xs;
+        if (c.call == ByIndexInY)
+            chart.SetSeriesByIndexInYRange(points, ys, 0, c.rangeMax);
+        else
+            chart.SetSeriesXYInRange(points, ys, c.call == XYInX ? &ys2 : nullptr, 0, c.rangeMax);
+        EXPECT_EQ(chart.Series1()->pointsVector(), c.series1) << c.name;
+        EXPECT_EQ(chart.Series2()->pointsVector(), c.series2) << c.name;
+        const Range moved{0, double(c.rangeMax)};
+        EXPECT_EQ(XRange(chart), c.call == ByIndexInY ? (Range{0, 20}) : moved) << c.name;
+        EXPECT_EQ(YRange(chart), c.call == ByIndexInY ? moved : (Range{0, 20})) << c.name;
+    }
+}

@@ -49,11 +49,9 @@ void ChargeMonitor::UpdateCharge(int64_t elapsedMs, int64_t rxPercent, int64_t t
     }
     m_history.Append(static_cast<double>(elapsedMs / 1000),
                      {static_cast<double>(rxPercent), static_cast<double>(txPercent)});
-    if (m_chart->isVisible()) {
-        m_chart->SetSeriesXY(m_history.Times(), m_history.Values(1));
-        m_chart->SetSeries2XY(m_history.Times(), m_history.Values(0));
-        m_chart->SetXRange(0, MonitorXEnd(m_history));
-    }
+    if (m_chart->isVisible())
+        m_chart->SetSeriesXYInRange(m_history.Times(), m_history.Values(1), &m_history.Values(0), 0,
+                                    MonitorXEnd(m_history));
 }
 
 void ChargeMonitor::Reset() {

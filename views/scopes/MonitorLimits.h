@@ -4,12 +4,12 @@
 
 #include <climits>
 
-// Points a monitor chart keeps before it thins its history: about four
+// Points a monitor chart keeps before it thins its history: about two
 // minutes at one point a second, after that the whole run at a coarser
-// spacing (129 to 256 points). A spline redraw of a shown monitor costs about
-// the same after eight hours as after four minutes; the measurement files
-// keep every line.
-constexpr int kMonitorChartPoints = 256;
+// spacing (65 to 128 points, plenty for the plot's width). A spline redraw
+// of a shown monitor costs about the same after eight hours as after two
+// minutes; the measurement files keep every line.
+constexpr int kMonitorChartPoints = 128;
 
 // The end of a monitor's x axis: the run so far, in whole seconds, and one
 // more. Points sit at their own second since the run started, thinned or not.

@@ -51,10 +51,8 @@ void PercentMonitor::UpdatePower(int64_t elapsedMs, int64_t maxPowerW, double po
         if (n > 0) m_file.WriteLine(line, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof line - 1));
     }
     m_history.Append(static_cast<double>(elapsedMs / 1000), {powerW});
-    if (m_chart->isVisible()) {
-        m_chart->SetSeriesXY(m_history.Times(), m_history.Values(0));
-        m_chart->SetXRange(0, MonitorXEnd(m_history));
-    }
+    if (m_chart->isVisible())
+        m_chart->SetSeriesXYInRange(m_history.Times(), m_history.Values(0), nullptr, 0, MonitorXEnd(m_history));
 }
 
 void PercentMonitor::Reset() {

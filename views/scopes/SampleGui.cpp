@@ -134,11 +134,10 @@ void SampleGui::PlotEventSamples(std::shared_ptr<TriggerData> trigger) {
         }
     }
     if (xs.isEmpty()) return;
-    m_chart->SetSeriesByIndex(xs, ys);
-    if (m_kind == ChartKind::FskPeriods) FitBurstRange(ys);
-}
-
-void SampleGui::FitBurstRange(const QVector<double>& ys) {
+    if (m_kind != ChartKind::FskPeriods) {
+        m_chart->SetSeriesByIndex(xs, ys);
+        return;
+    }
     // The carrier moves between bursts: a burst drawn on the live carrier's
     // range would mostly lie outside it. The range fits what is drawn, with
     // a tenth of its height (at least 10) above and below.
@@ -146,7 +145,7 @@ void SampleGui::FitBurstRange(const QVector<double>& ys) {
     const int low = static_cast<int>(std::floor(*lo));
     const int high = static_cast<int>(std::ceil(*hi));
     const int margin = std::max(10, (high - low) / 10);
-    m_chart->SetYRange(low - margin, high + margin);
+    m_chart->SetSeriesByIndexInYRange(xs, ys, low - margin, high + margin);
     m_range_from_burst = true;
 }
 

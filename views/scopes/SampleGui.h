@@ -71,7 +71,6 @@ public slots:
 private:
     void ApplySliderValue(int value);
     void UpdateDacEnables();
-    void FitBurstRange(const QVector<double>& ys);
 
     SampleGuiForm ui;
     QwtChart* m_chart = nullptr;

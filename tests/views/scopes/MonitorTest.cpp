@@ -1,5 +1,6 @@
 #include "ChargeMonitor.h"
 #include "FormatElapsed.h"
+#include "MonitorLimits.h"
 #include "PercentMonitor.h"
 #include "QwtChart.h"
 #include "ScopeTestSupport.h"
@@ -145,8 +146,8 @@ TEST_F(PercentMonitorTest, ADayLongRunKeepsWritingAndTheChartStaysBounded) {
     EXPECT_NE(text.find("86400.000 1 1.00% 1.00W\r\n"), std::string::npos);
     EXPECT_NE(text.find("90400.000 3 3.00% 3.00W\r\n"), std::string::npos);
     const int points = ChartOf(m)->Series1()->count();
-    EXPECT_GT(points, 128);
-    EXPECT_LE(points, 257);
+    EXPECT_GT(points, kMonitorChartPoints / 2);
+    EXPECT_LE(points, kMonitorChartPoints + 1);
     // The x axis is the run's time: thinned points keep their second.
     const QVector<QPointF> pts = ChartOf(m)->Series1()->pointsVector();
     EXPECT_EQ(pts.front().x(), 86397.0);
