@@ -302,17 +302,24 @@ int64_t CFskDemod::SettledTick(int64_t fedTick) const
     if (m_in_burst && m_burst)
         return m_burst_start_tick;
     const int64_t next = m_window.empty() ? fedTick : m_window_start - m_window.front();
-    return next - m_pre_sum;
+    return next - PreBufferSum();
+}
+
+int64_t CFskDemod::PreBufferSum() const
+{
+    // Summed when asked (once a block, once a burst), not kept per sample.
+    int64_t sum = 0;
+    for (size_t i = 0; i < m_pre_count; ++i)
+        sum += m_pre_buffer[(m_pre_start + i) % m_pre_buffer.size()];
+    return sum;
 }
 
 int CFskDemod::Slice(int32_t x, int64_t tick)
 {
     ++m_slice_counter;
-    m_pre_sum += x;
     if (m_pre_count < m_pre_buffer.size()) {
         m_pre_buffer[(m_pre_start + m_pre_count++) % m_pre_buffer.size()] = x;
     } else {
-        m_pre_sum -= m_pre_buffer[m_pre_start];
         m_pre_buffer[m_pre_start] = x;
         m_pre_start = (m_pre_start + 1) % m_pre_buffer.size();
     }
@@ -343,10 +350,9 @@ int CFskDemod::Slice(int32_t x, int64_t tick)
             m_burst->m_samples.push_back(m_pre_buffer[(m_pre_start + i) % m_pre_buffer.size()]);
         m_burst->m_samples.push_back(x);
         // As FinishBurst will count back from the burst's end over its samples.
-        m_burst_start_tick = tick - m_pre_sum - x;
+        m_burst_start_tick = tick - PreBufferSum() - x;
         m_pre_start = 0;
         m_pre_count = 0;
-        m_pre_sum = 0;
         return 1;
     }
     return 0;

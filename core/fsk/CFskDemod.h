@@ -114,6 +114,8 @@ private:
     bool CarrierMoved(int64_t hz);
     void ResetPacket();
     void FinishBurst(int32_t x, int64_t tick);
+    // The periods the pre-buffer holds, in ticks.
+    int64_t PreBufferSum() const;
 
     CMeanDeviation m_high_dev;
     CMeanDeviation m_low_dev;
@@ -121,7 +123,6 @@ private:
     std::array<int32_t, 50> m_pre_buffer{};
     size_t m_pre_start = 0;
     size_t m_pre_count = 0;
-    int64_t m_pre_sum = 0;
     // The start the burst under construction will be given.
     int64_t m_burst_start_tick = 0;
     int64_t m_slice_counter = 0;
