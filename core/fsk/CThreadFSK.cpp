@@ -57,10 +57,10 @@ std::shared_ptr<TriggerData> CThreadFSK::PopPacket()
     return burst;
 }
 
-size_t CThreadFSK::QueuedPacketCount() const
+size_t CThreadFSK::QueuedCount() const
 {
     std::lock_guard<std::mutex> lock(m_list_mutex);
-    return m_bursts.size();
+    return m_bursts.size() + m_pings.size();
 }
 
 std::shared_ptr<DigitalPingInfo> CThreadFSK::PopDigitalPing()

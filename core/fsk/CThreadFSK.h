@@ -22,7 +22,7 @@ struct TriggerData;
 //
 // Threads: as SamplePortReader, the demodulator's callbacks on the worker
 // thread; PopPacket, PopDigitalPing and CarrierFrequency on the FSK packet
-// loop; DecodedThroughUs and QueuedPacketCount on any thread. The list mutex
+// loop; DecodedThroughUs and QueuedCount on any thread. The list mutex
 // and the display mutex are never held together.
 class CThreadFSK : public SamplePortReader, public TriggerFskCallback {
 public:
@@ -49,8 +49,9 @@ public:
     // samples and builds no burst that began earlier. Never goes back within
     // a capture; 0 at its start. Any thread.
     int64_t DecodedThroughUs() const { return m_through_us.load(); }
-    // Bursts queued and not yet popped.
-    size_t QueuedPacketCount() const;
+    // Bursts and Digital Pings queued and not yet popped (pings are ordered
+    // by their start too, so a queued one holds the stream's time back).
+    size_t QueuedCount() const;
 
     // TriggerFskCallback, called by the demodulator on the worker thread.
     void OnNotify() override;

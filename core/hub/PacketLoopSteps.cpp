@@ -65,7 +65,7 @@ int64_t FskStreamThroughUs(const CThreadFSK& fsk) {
     // Read in this order, as for ASK: a burst queued before `through` was
     // published is then still queued or fed already.
     const int64_t through = fsk.DecodedThroughUs();
-    return fsk.QueuedPacketCount() > 0 ? kStreamClockUnsettled : through;
+    return fsk.QueuedCount() > 0 ? kStreamClockUnsettled : through;
 }
 
 void PacketFlow::Note(int64_t endUs) {

@@ -66,7 +66,7 @@ int64_t AskStreamThroughUs(const CTriggerCollector& ask, const std::atomic<bool>
 
 // The FSK stream's time (us since the capture started) before which every
 // burst the demodulator finds has been fed (CThreadFSK::DecodedThroughUs), or
-// kStreamClockUnsettled while bursts wait in the reader's queue. For the FSK
+// kStreamClockUnsettled while bursts or pings wait in the reader's queue. For the FSK
 // loop between its passes, when no burst is in its hands.
 int64_t FskStreamThroughUs(const CThreadFSK& fsk);
 

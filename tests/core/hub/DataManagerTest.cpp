@@ -416,6 +416,29 @@ TEST(PacketLoopSteps, ADecoderBehindTheStreamSeesNoSilenceTheDeviceNeverSent) {
     EXPECT_LT(feed.flow.LastMs(), 0);
 }
 
+TEST(PacketLoopSteps, TheFskStreamTimeWaitsForQueuedPingsAndBursts) {
+    // A Digital Ping, then a packet: until the loop has taken both, the FSK
+    // stream's time is not settled (a ping is ordered by its start too).
+    siggen::FskGenerator gen;
+    std::vector<uint16_t> periods;
+    gen.AppendCarrierOff(100, periods);
+    gen.AppendCarrier(65, periods);
+    gen.AppendCarrierOff(100, periods);
+    gen.AppendCarrier(300, periods);
+    gen.AppendPacket(siggen::QiPacketBytes(0x31, {0x0A, 0x14}), periods);
+    gen.AppendCarrier(50, periods);
+    gen.AppendCarrierOff(100, periods);
+    HubFeed feed;
+    const std::vector<uint8_t> bytes = feed.fskBlocks.Encode(periods, 64);
+    feed.fskReader.Consume(bytes.data(), bytes.size());
+    ASSERT_EQ(2u, feed.fskReader.QueuedCount());
+    EXPECT_EQ(kStreamClockUnsettled, FskStreamThroughUs(feed.fskReader));
+    ASSERT_TRUE(feed.fskReader.PopPacket());
+    EXPECT_EQ(kStreamClockUnsettled, FskStreamThroughUs(feed.fskReader));
+    ASSERT_TRUE(feed.fskReader.PopDigitalPing());
+    EXPECT_GT(FskStreamThroughUs(feed.fskReader), 0);
+}
+
 TEST(PacketLoopSteps, PacketFlowAnswersOnTheStreamsClock) {
     PacketFlow flow;
     EXPECT_EQ(0, flow.LastMs());
