@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -30,9 +31,10 @@ inline Frame Bytes(std::initializer_list<int> values) {
 
 // A frame with a text payload: code, text, zero.
 inline Frame TextFrame(int code, const std::string& text) {
-    Frame out{static_cast<std::uint8_t>(code)};
-    out.insert(out.end(), text.begin(), text.end());
-    out.push_back(0);
+    // Sized once: GCC 12 misreads a one-byte vector grown by insert (-Warray-bounds).
+    Frame out(text.size() + 2, 0);
+    out[0] = static_cast<std::uint8_t>(code);
+    std::copy(text.begin(), text.end(), out.begin() + 1);
     return out;
 }
 
