@@ -434,6 +434,9 @@ TEST_F(SimDeviceTest, MissingVanishingAndNoisyPorts) {
     EXPECT_TRUE(ask->ReadUntil(before, [&](const Bytes&) { return !Exists(device->LinkPath(SimPort::Ask)); }, 5000))
         << "gone mid-capture";
     EXPECT_FALSE(before.empty());
+    // Bytes the device wrote before it vanished may still sit in the
+    // terminal's buffer; once they are read, nothing more comes.
+    ask->ReadFor(100);
     EXPECT_TRUE(ask->ReadFor(100).empty());
     device->Stop();
 
