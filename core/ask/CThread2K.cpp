@@ -16,6 +16,8 @@ void CThread2K::Reset() {
 void CThread2K::OnOpen() {
     m_sample_index = 0;
     m_capture_base = 0;
+    m_skipped = 0;
+    m_has_counter = false;
 }
 
 void CThread2K::OnReadsDone() { m_collector.Process(); }
@@ -23,11 +25,24 @@ void CThread2K::OnReadsDone() { m_collector.Process(); }
 void CThread2K::OnCaptureStart() {
     // Burst times count from the first sample the device sends for this
     // capture; what the last one left pending belongs to no burst of it.
-    m_capture_base = m_sample_index;
+    m_capture_base = m_sample_index + m_skipped;
+    m_has_counter = false;
     m_collector.Clear();
 }
 
-void CThread2K::OnHead(uint32_t /*value*/, uint32_t /*byteCount*/) {}
+void CThread2K::OnHead(uint32_t value, uint32_t byteCount) {
+    // Blocks lost on the link (a dropped byte costs the block after it) still
+    // took their time: later bursts keep their place on the capture clock.
+    // The lost blocks are taken to be as long as this one.
+    if (m_has_counter) {
+        const uint32_t gap = value - m_last_counter;
+        const int64_t lost = (static_cast<int64_t>(gap) - 1) * (byteCount / 2);
+        if (gap > 1 && lost <= kMaxSkippedSamples)
+            m_skipped += lost;
+    }
+    m_last_counter = value;
+    m_has_counter = true;
+}
 
 void CThread2K::OnSamples(const uint8_t* words, size_t count) {
     m_block_samples.resize(count);

@@ -24,9 +24,16 @@ public:
     const CTriggerCollector& Collector() const { return m_collector; }
 
     // Samples parsed since the open (what the dump holds), and since the
-    // start of the capture (what burst times count). Worker thread.
+    // start of the capture (what burst times count, including the samples of
+    // blocks the link lost). Worker thread.
     int64_t SampleIndex() const { return m_sample_index; }
-    int64_t CaptureSampleIndex() const { return m_sample_index - m_capture_base; }
+    int64_t CaptureSampleIndex() const { return m_sample_index + m_skipped - m_capture_base; }
+    // Samples of blocks lost on the link, by the gaps in the block counter.
+    int64_t SkippedSamples() const { return m_skipped; }
+
+    // A counter gap longer than this is a restarted counter, not lost
+    // blocks: ten seconds of samples at most are counted as lost.
+    static constexpr int64_t kMaxSkippedSamples = 400000;
 
 private:
     SampleBlockParser::Sink& BlockSink() override { return *this; }
@@ -40,6 +47,9 @@ private:
 
     int64_t m_sample_index = 0;
     int64_t m_capture_base = 0;
+    int64_t m_skipped = 0;
+    bool m_has_counter = false;
+    uint32_t m_last_counter = 0;
     std::vector<int> m_block_samples;  // scratch of OnSamples
 
     CTriggerCollector m_collector;

@@ -110,3 +110,72 @@ TEST(Thread2KStreamTest, DroppedBytesAreLoggedAtMostOnceASecond) {
     EXPECT_EQ(logged[2], "ASK port: 2 bytes dropped to find the sample blocks again (11 in all)");
     EXPECT_EQ(reader.DroppedBytes(), 11u);
 }
+
+// Blocks lost on the link still took their time: a burst after the loss
+// keeps its place on the capture clock, whether a whole block went missing,
+// a byte did (which costs the block after it, found again at the next head)
+// or stray bytes came in between. A counter that starts again (a device
+// reset) is no loss.
+TEST(Thread2KStreamTest, BurstTimesHoldOverLostBlocks) {
+    constexpr size_t kBlock = 100;
+    std::vector<int> signal(3000, 3500);
+    const auto wave = asktest::Square(asktest::Concat({{300, 40, 40}, asktest::Repeat(10, 50), {600}}));
+    signal.insert(signal.end(), wave.begin(), wave.end());
+    const std::vector<uint16_t> samples(signal.begin(), signal.end());
+    const auto clean = siggen::BlockEncoder(siggen::BlockEncoder::Stamp::Counter).Encode(samples, kBlock);
+    const size_t blockBytes = 8 + 2 * kBlock;
+    const size_t tenth = 10 * blockBytes;  // the start of the eleventh block
+
+    auto firstBurstUs = [](const std::vector<uint8_t>& bytes, int64_t* skipped = nullptr) -> int64_t {
+        CThread2K reader;
+        reader.Consume(bytes.data(), bytes.size());
+        reader.Collector().Process();
+        const auto burst = reader.Collector().Pop();
+        if (skipped)
+            *skipped = reader.SkippedSamples();
+        return burst ? burst->m_start_us : -1;
+    };
+    const int64_t expected = firstBurstUs(clean);
+    ASSERT_GT(expected, 25 * 3000);
+
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int64_t skipped;
+    } cases[] = {
+        {"a whole block lost",
+         [&] {
+             auto b = clean;
+             b.erase(b.begin() + tenth, b.begin() + tenth + blockBytes);
+             return b;
+         }(),
+         kBlock},
+        {"one byte lost",
+         [&] {
+             auto b = clean;
+             b.erase(b.begin() + tenth + 8 + 31);
+             return b;
+         }(),
+         kBlock},
+        {"stray bytes", [&] {
+             auto b = clean;
+             b.insert(b.begin() + tenth, {0xDE, 0xAD, 0xBE, 0xEF, 0x55});
+             return b;
+         }(),
+         0},
+    };
+    for (const auto& c : cases) {
+        int64_t skipped = -1;
+        EXPECT_EQ(firstBurstUs(c.bytes, &skipped), expected) << c.name;
+        EXPECT_EQ(skipped, c.skipped) << c.name;
+    }
+
+    // The counter starts again at 0 at the eleventh block: nothing is lost.
+    siggen::BlockEncoder enc(siggen::BlockEncoder::Stamp::Counter);
+    std::vector<uint8_t> restarted = enc.Encode(std::vector<uint16_t>(samples.begin(), samples.begin() + 10 * kBlock), kBlock);
+    enc.Reset();
+    enc.Encode(samples.data() + 10 * kBlock, samples.size() - 10 * kBlock, kBlock, restarted);
+    int64_t skipped = -1;
+    EXPECT_EQ(firstBurstUs(restarted, &skipped), expected);
+    EXPECT_EQ(skipped, 0);
+}
