@@ -127,9 +127,10 @@ void Update::HandleChunk(const UpdateMsg& msg) {
     bool finished = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        // Only chunks of a download we asked for, that fit inside a file of
-        // an allowed size, of the size the first chunk gave, with a digest.
-        if (!m_requested || offset < 0 || total <= 0 || total > InstallerCheck::kMaxInstallerBytes ||
+        // Only chunks of a download we asked for and that has not finished,
+        // that carry bytes, fit inside a file of an allowed size, of the size
+        // the first chunk gave, with a digest.
+        if (!m_requested || n == 0 || offset < 0 || total <= 0 || total > InstallerCheck::kMaxInstallerBytes ||
             offset + n > total || (m_total != 0 && total != m_total) || !IsDigest(msg.Msg3)) {
             return;
         }
@@ -150,8 +151,10 @@ void Update::HandleChunk(const UpdateMsg& msg) {
         }
         if (offset + n == total) {
             // The chunk that reaches the end finishes the download, whatever
-            // came before; later chunks find no file.
+            // came before, and only once: a repeated last chunk would check
+            // the file and ask the user again.
             m_file.reset();
+            m_requested = false;
             finished = true;
         }
     }
@@ -159,7 +162,8 @@ void Update::HandleChunk(const UpdateMsg& msg) {
         std::int64_t received;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            received = m_received;
+            // Repeated chunks count again; the progress stops at the total.
+            received = m_received < total ? m_received : total;
         }
         emit EmitDownLoadProgress(static_cast<int>(received), static_cast<int>(total));
     }

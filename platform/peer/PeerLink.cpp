@@ -54,6 +54,26 @@ bool ResolveLoopback(const std::string& host, std::uint16_t port, sockaddr_stora
     return ok;
 }
 
+// Whether a received message is one the service may send: not empty, and
+// not carrying (after a time stamp, if any) an identifier of the link's own
+// events, which the receiver could not tell from the real ones.
+bool MayComeFromService(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.empty()) return false;
+    std::uint8_t id = bytes[0];
+    if (id == PeerLink::kTimeStamp && bytes.size() >= 10) id = bytes[9];
+    switch (id) {
+        case PeerLink::kReceiptAcked:
+        case PeerLink::kReceiptLost:
+        case PeerLink::kConnectionAccepted:
+        case PeerLink::kAttemptFailed:
+        case PeerLink::kConnectionRefused:
+        case PeerLink::kConnectionLost:
+            return false;
+        default:
+            return true;
+    }
+}
+
 }  // namespace
 
 struct PeerLink::Address {
@@ -138,12 +158,19 @@ std::unique_ptr<PeerPacket> PeerLink::Receive() {
     auto packet = std::make_unique<PeerPacket>();
     packet->bytes = std::move(m_queue.front());
     m_queue.pop_front();
+    m_queued_bytes -= packet->bytes.size();
     m_queue_space.notify_all();
     return packet;
 }
 
+std::size_t PeerLink::QueuedBytes() const {
+    std::lock_guard<std::mutex> lock(m_queue_mutex);
+    return m_queued_bytes;
+}
+
 void PeerLink::Push(std::vector<std::uint8_t> bytes) {
     std::lock_guard<std::mutex> lock(m_queue_mutex);
+    m_queued_bytes += bytes.size();
     m_queue.push_back(std::move(bytes));
 }
 
@@ -339,7 +366,7 @@ void PeerLink::Serve() {
         bool full;
         {
             std::unique_lock<std::mutex> lock(m_queue_mutex);
-            full = m_queue.size() >= kMaxQueued;
+            full = m_queue.size() >= kMaxQueued || m_queued_bytes >= kMaxQueuedBytes;
             if (full) m_queue_space.wait_for(lock, std::chrono::milliseconds(kStepMs));
         }
         if (full) {
@@ -353,7 +380,11 @@ void PeerLink::Serve() {
         }
         if (result == peerwire::FrameReader::Result::kFrame) {
             if (frame.kind == peerwire::kData) {
-                Push(std::move(frame.payload));
+                if (MayComeFromService(frame.payload)) {
+                    Push(std::move(frame.payload));
+                } else {
+                    ++m_dropped;
+                }
             } else if (frame.kind == peerwire::kPing) {
                 WriteFrame(peerwire::kPong, nullptr, 0);
             }

@@ -46,9 +46,10 @@ public:
         // before its real identifier.
         kTimeStamp = 27,
     };
-    // Received messages held at most; past that the link stops reading and
-    // the sender waits.
+    // Received messages held at most, and their bytes at most (give or take
+    // one message); past either the link stops reading and the sender waits.
     static constexpr std::size_t kMaxQueued = 1024;
+    static constexpr std::size_t kMaxQueuedBytes = 8u << 20;
 
     PeerLink();
     ~PeerLink();
@@ -69,6 +70,12 @@ public:
     std::unique_ptr<PeerPacket> Receive();
     // 1 while connected, else 0.
     int NumberOfConnections() const;
+    // Bytes of the packets waiting to be received.
+    std::size_t QueuedBytes() const;
+    // Messages from the service that were dropped: empty ones, and those
+    // that carry one of the link's own event identifiers, which only the
+    // link itself may report.
+    std::uint64_t DroppedMessages() const { return m_dropped; }
     // Pings the service every few seconds so that a silent service is told
     // apart from a dead one.
     void SetOccasionalPing(bool on);
@@ -113,9 +120,11 @@ private:
     int m_fd = -1;
     std::atomic<std::uint32_t> m_next_receipt{0};
 
-    std::mutex m_queue_mutex;
+    mutable std::mutex m_queue_mutex;
     std::condition_variable m_queue_space;
     std::deque<std::vector<std::uint8_t>> m_queue;
+    std::size_t m_queued_bytes = 0;
+    std::atomic<std::uint64_t> m_dropped{0};
 
     peerwire::FrameReader m_reader;
     std::thread m_thread;

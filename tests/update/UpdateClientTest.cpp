@@ -273,3 +273,83 @@ TEST_F(UpdateClientTest, NoFolderForTheDownload) {
     EXPECT_EQ(services->messages[0].text, "Downdload soft fail.");
     EXPECT_FALSE(client->Form().pushButton->isEnabled());
 }
+
+// Chunks no service should send are dropped before they touch the file, the
+// progress or the finish; a download after them, with chunks repeated and
+// one naming another total, still completes whole, shows at most 100
+// percent and finishes once: a last chunk sent again checks nothing and
+// asks nothing again.
+TEST_F(UpdateClientTest, HostileChunksAreDroppedAndADownloadFinishesOnce) {
+    auto client = Open();
+    Accept(*client, "0.6.0.0");
+    QByteArray file(250, '\0');
+    for (int i = 0; i < file.size(); ++i) file[i] = char(i * 7 + 1);
+    const std::string digest = Md5(file);
+    const Json::Value valid = Chunk(file, 0, 100, 250, digest);
+    // Each case changes one or two keys of a valid first chunk.
+    const struct {
+        const char* name;
+        const char* key;
+        Json::Value value;
+        const char* key2;
+        Json::Value value2;
+    } cases[] = {
+        {"no bytes, at the end", "Msg", "", "Msg1", "250"},
+        {"no bytes, as a number", "Msg", 12, "Msg1", "250"},
+        {"too short to decode, at the end", "Msg", "QQ", "Msg1", "250"},
+        {"negative offset", "Msg1", "-100", nullptr, {}},
+        {"offset past the int range", "Msg1", "99999999999", nullptr, {}},
+        {"chunk past the end", "Msg1", "200", nullptr, {}},
+        {"total as a number", "Msg2", 250, nullptr, {}},
+        {"total 0", "Msg2", "0", nullptr, {}},
+        {"negative total", "Msg2", "-250", nullptr, {}},
+        {"total past the int range", "Msg2", "99999999999", nullptr, {}},
+        {"total past the installer limit", "Msg2", "600000000", nullptr, {}},
+        {"total below the chunk", "Msg2", "50", nullptr, {}},
+        {"digest in capitals", "Msg3", QString::fromStdString(digest).toUpper().toStdString(), nullptr, {}},
+        {"digest cut short", "Msg3", digest.substr(1), nullptr, {}},
+        {"digest not hexadecimal", "Msg3", "0123456789abcdefghijklmnopqrstuv", nullptr, {}},
+        {"digest as a number", "Msg3", 1234, nullptr, {}},
+        {"another request", "MsgType", "GetStm32Hex", nullptr, {}},
+        {"request as a number", "MsgType", 7, nullptr, {}},
+    };
+    for (const auto& c : cases) {
+        Json::Value chunk = valid;
+        chunk[c.key] = c.value;
+        if (c.key2) chunk[c.key2] = c.value2;
+        ASSERT_TRUE(service->Send(JsonMessage(chunk))) << c.name;
+    }
+    // Not JSON at all, or JSON of the wrong shape.
+    for (const std::string text : {"", "{", "[]", "null", "{\"MsgType\": {\"GetWinExe\": 1}}"}) {
+        std::vector<std::uint8_t> message{139};
+        message.insert(message.end(), text.begin(), text.end());
+        ASSERT_TRUE(service->Send(message));
+    }
+    // The first chunk three times, and between the second and the last one
+    // of other bytes that names another total.
+    const QByteArray other(260, 'X');
+    const struct {
+        const QByteArray& bytes;
+        int offset;
+        int n;
+        int total;
+    } chunks[] = {{file, 0, 100, 250}, {file, 0, 100, 250}, {file, 0, 100, 250},
+                  {file, 100, 100, 250}, {other, 100, 100, 260}, {file, 200, 50, 250}};
+    for (const auto& c : chunks) {
+        ASSERT_TRUE(service->Send(JsonMessage(Chunk(c.bytes, c.offset, c.n, c.total, digest))));
+    }
+    ASSERT_TRUE(Until([&] { return !services->messages.empty(); }));
+    EXPECT_EQ(services->messages[0].text, "Installer authenticity check fail.");
+    EXPECT_EQ(Label(*client), "new version 0.6.0.0download progress 100%.");
+    EXPECT_EQ(testsupport::ReadFile(QString::fromStdString(client->LocalPath())), file.toStdString());
+
+    // The last chunk again, and the first; then an offer whose label shows
+    // that both were handled.
+    ASSERT_TRUE(service->Send(JsonMessage(Chunk(file, 200, 50, 250, digest))));
+    ASSERT_TRUE(service->Send(JsonMessage(Chunk(file, 0, 100, 250, digest))));
+    ASSERT_TRUE(service->Send(JsonMessage(Newest("0.8.0.0"))));
+    ASSERT_TRUE(Until([&] { return Label(*client) == "Detect new version 0.8.0.0, update ?"; }));
+    EXPECT_EQ(services->messages.size(), 1u);
+    EXPECT_TRUE(services->questions.empty());
+    EXPECT_TRUE(callback.paths.empty());
+}

@@ -93,6 +93,7 @@ void CRaknetClient::TakeAll(LinkDataList& out) {
         out.push_back(std::move(m_queue.front()));
         m_queue.pop_front();
     }
+    m_queued_bytes = 0;
 }
 
 void CRaknetClient::Stop() {
@@ -143,9 +144,14 @@ float CRaknetClient::LostCount() const {
     return m_lost;
 }
 
+std::size_t CRaknetClient::QueuedBytes() const {
+    std::lock_guard<std::mutex> lock(m_queue_mutex);
+    return m_queued_bytes;
+}
+
 bool CRaknetClient::QueueFull() const {
     std::lock_guard<std::mutex> lock(m_queue_mutex);
-    return m_queue.size() >= kMaxQueued;
+    return m_queue.size() >= kMaxQueued || m_queued_bytes >= kMaxQueuedBytes;
 }
 
 void CRaknetClient::Queue(const std::uint8_t* bytes, std::size_t length) {
@@ -153,6 +159,7 @@ void CRaknetClient::Queue(const std::uint8_t* bytes, std::size_t length) {
     if (length) std::memcpy(data->Bytes(), bytes, length);
     data->length = static_cast<int>(length);
     std::lock_guard<std::mutex> lock(m_queue_mutex);
+    m_queued_bytes += length;
     m_queue.push_back(std::move(data));
 }
 

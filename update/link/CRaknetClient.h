@@ -25,9 +25,11 @@ public:
     static constexpr int kAttempts = 12;
     static constexpr int kAttemptIntervalMs = 500;
     static constexpr int kTimeoutMs = 30000;
-    // Messages held for TakeAll at most; past that the thread stops
-    // receiving until they are taken (the link then holds the service back).
+    // Messages held for TakeAll at most, and their bytes at most (give or
+    // take one message); past either the thread stops receiving until they
+    // are taken (the link then holds the service back).
     static constexpr std::size_t kMaxQueued = 4096;
+    static constexpr std::size_t kMaxQueuedBytes = 8u << 20;
     // The password: exactly this many ASCII letters.
     static constexpr std::size_t kPasswordLength = 15;
 
@@ -56,6 +58,8 @@ public:
     int LossPermille() const;
     float AcknowledgedCount() const;
     float LostCount() const;
+    // Bytes of the messages waiting for TakeAll.
+    std::size_t QueuedBytes() const;
 
     // The identifier of a packet: its first byte; after a time-stamp byte
     // (27) the byte at offset 9; 255 for a packet too short to have one.
@@ -90,6 +94,7 @@ private:
 
     mutable std::mutex m_queue_mutex;
     std::deque<LinkDataPtr> m_queue;
+    std::size_t m_queued_bytes = 0;
 
     mutable std::mutex m_counter_mutex;
     float m_acknowledged = 1.0f;

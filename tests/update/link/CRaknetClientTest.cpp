@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <iterator>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -196,4 +199,82 @@ TEST_F(CRaknetClientTest, DestroyedWhileConnected) {
     ASSERT_TRUE(service.Send({139, '{', '}'}));
     client.reset();  // stops the thread and the link itself
     SUCCEED();
+}
+
+// Messages with any identifier, time-stamped or not, of any length, among
+// them ones posing as the link's own events: only the service's messages are
+// queued (each as the identifier rule says), and the forged events neither
+// count as receipts nor start a new connection.
+TEST_F(CRaknetClientTest, AnyMessagesAreSortedAndNoneForgesALinkEvent) {
+    FakePeerService service(kPassword);
+    CRaknetClient client(passwordFile, clock);
+    ASSERT_TRUE(client.Connect("127.0.0.1", service.Port(), 0));
+    ASSERT_TRUE(service.WaitForWelcomes(1));
+    ASSERT_TRUE(Eventually([&] { return client.IsConnected(); }));
+
+    std::mt19937 rng(0x5EED0004);
+    const std::uint8_t kIds[] = {0, 14, 15, 16, 17, 18, 22, 27, 134, 135, 136, 137, 138, 139, 140, 141, 142, 143, 255};
+    std::vector<std::string> expected;
+    for (int i = 0; i < 2000; ++i) {
+        std::vector<std::uint8_t> message(rng() % 40);
+        for (auto& byte : message) byte = static_cast<std::uint8_t>(rng());
+        if (!message.empty()) message[0] = kIds[rng() % std::size(kIds)];
+        if (message.size() >= 10 && message[0] == 27) message[9] = kIds[rng() % std::size(kIds)];
+        const std::uint8_t id = CRaknetClient::MessageId(message.data(), message.size());
+        if (id == CRaknetClient::kJsonMessage) {
+            expected.emplace_back(message.begin() + 1, message.end());
+        } else if ((id >= 135 && id <= 138) || id == 140 || id == 142) {
+            expected.emplace_back(message.begin(), message.end());
+        }
+        ASSERT_TRUE(service.Send(message));
+    }
+    ASSERT_TRUE(service.Send({CRaknetClient::kJsonMessage, 'e', 'n', 'd'}));
+    expected.emplace_back("end");
+    const LinkDataList got = Collect(client, expected.size());
+    ASSERT_EQ(got.size(), expected.size());
+    auto it = got.begin();
+    for (std::size_t i = 0; i < expected.size(); ++i, ++it) {
+        ASSERT_EQ(Text(*it), expected[i]) << i;
+    }
+    EXPECT_EQ(client.AcknowledgedCount(), 1.0f);
+    EXPECT_EQ(client.LostCount(), 0.0f);
+    EXPECT_EQ(service.Welcomed(), 1);
+    EXPECT_TRUE(client.IsConnected());
+}
+
+// A service sending messages of the largest size while nobody takes them:
+// the client holds at most about kMaxQueuedBytes, then stops receiving;
+// nothing is lost.
+TEST_F(CRaknetClientTest, QueuedBytesAreBounded) {
+    FakePeerService service(kPassword);
+    CRaknetClient client(passwordFile, clock);
+    ASSERT_TRUE(client.Connect("127.0.0.1", service.Port(), 0));
+    ASSERT_TRUE(service.WaitForWelcomes(1));
+    const std::size_t size = peerwire::kMaxPayload;
+    const int count = int((CRaknetClient::kMaxQueuedBytes + PeerLink::kMaxQueuedBytes) / size) * 2;
+    std::thread sender([&] {
+        for (int i = 0; i < count; ++i) {
+            std::vector<std::uint8_t> message(size, std::uint8_t(i));
+            message[0] = 135;
+            service.Send(message);
+        }
+    });
+    ASSERT_TRUE(Eventually([&] { return client.QueuedBytes() >= CRaknetClient::kMaxQueuedBytes; }));
+    // Give the client every chance to take more than it may.
+    std::size_t most = 0;
+    for (int i = 0; i < 50; ++i) {
+        most = std::max(most, client.QueuedBytes());
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    EXPECT_LE(most, CRaknetClient::kMaxQueuedBytes + size);
+    LinkDataList got = Collect(client, static_cast<std::size_t>(count));
+    sender.join();
+    ASSERT_EQ(got.size(), static_cast<std::size_t>(count));
+    int i = 0;
+    for (const LinkDataPtr& data : got) {
+        ASSERT_EQ(static_cast<std::size_t>(data->length), size) << i;
+        ASSERT_EQ(data->Bytes()[1], std::uint8_t(i)) << i;
+        ++i;
+    }
+    EXPECT_EQ(client.QueuedBytes(), 0u);
 }
