@@ -28,18 +28,7 @@ public:
     static constexpr int kWaitMs = 30000;
 
     explicit FakePeerService(std::string password) : m_password(std::move(password)) {
-        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        int on = 1;
-        ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(m_listen, 8);
-        socklen_t length = sizeof address;
-        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
+        m_listen = Listen(m_port);
         m_thread = std::thread([this] { Loop(); });
     }
     ~FakePeerService() {
@@ -50,6 +39,23 @@ public:
     }
 
     std::uint16_t Port() const { return m_port; }
+
+    // A socket listening on a free loopback port, and the port.
+    static int Listen(std::uint16_t& port) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int on = 1;
+        ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(fd, 8);
+        socklen_t length = sizeof address;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        return fd;
+    }
 
     // Sends one message (a data frame) once a client has been welcomed.
     bool Send(const Bytes& message) { return SendFrame(peerwire::Encode(peerwire::kData, message.data(), message.size())); }

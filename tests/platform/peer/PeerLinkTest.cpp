@@ -205,15 +205,7 @@ Bytes Join(std::initializer_list<Bytes> parts) {
 class ScriptedService {
 public:
     ScriptedService(Bytes answer, bool close) : m_answer(std::move(answer)), m_close(close) {
-        m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(m_listen, 8);
-        socklen_t length = sizeof address;
-        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
+        m_listen = FakePeerService::Listen(m_port);
         m_thread = std::thread([this] { Loop(); });
     }
     ~ScriptedService() {
