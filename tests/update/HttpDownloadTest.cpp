@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -163,10 +164,12 @@ TEST_F(HttpDownloadTest, MissingFolderShowsTheErrorBoxAndSendsNothing) {
 TEST_F(HttpDownloadTest, CancelKeepsThePartialFile) {
     server->Put("stalled.bin", Bytes(200000));
     QSignalSpy finished(download.get(), &HttpDownload::taskFinished);
-    QObject::connect(download.get(), &HttpDownload::process, download.get(),
-                     [this](QString, qint64, double, double) { download->cancelDownload(); });
     ASSERT_TRUE(download->Download(server->Url("/stall/stalled.bin"), target, 1 << 20));
-    ASSERT_TRUE(finished.wait(kWaitMs));
+    // Half the file arrives, then the server goes silent: the user cancels
+    // while it waits, long before the transfer time-out.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile(target).size() > 0; }, kWaitMs));
+    download->cancelDownload();
+    ASSERT_EQ(finished.count(), 1) << "the cancel itself finishes the task";
     EXPECT_FALSE(finished.value(0).value(1).toBool());
     EXPECT_TRUE(QFile::exists(target));
     EXPECT_LT(QFile(target).size(), 200000);
