@@ -106,9 +106,18 @@ TEST(QSerialThreadTest, GranularityTwoNeverSplitsASample) {
     ASSERT_TRUE(port.Open(pty.PortName(), kBaud, 0, true));
     port.SetReadGranularity(2);
     pty.Send("1234567");
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    // Wait for the six whole bytes; the bound only keeps a broken reader from
+    // hanging the test.
     DataList blocks;
-    port.WaitReply(blocks, 0, 0);
+    for (int i = 0; i < 20 && Joined(blocks).size() < 6; ++i) {
+        DataList more;
+        port.WaitReply(more, 0, 1000);  // returns as soon as anything came
+        blocks.splice(blocks.end(), more);
+    }
+    // A little longer: a split seventh byte would show now.
+    DataList late;
+    port.WaitReply(late, 0, 30);
+    blocks.splice(blocks.end(), late);
     for (const auto& b : blocks) EXPECT_EQ(b->length % 2, 0);
     EXPECT_EQ(Joined(blocks), "123456");  // the seventh byte waits in the driver
     pty.Send("8");

@@ -7,6 +7,8 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QEvent>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -175,11 +177,40 @@ TEST_F(SampleGuiTest, SetDacValueFromAnotherThreadIsPostedClampedAndSendsNothing
     EXPECT_EQ(sent.count(), 0);
 }
 
+// Counts the queued calls delivered on the GUI thread, by receiver address
+// only: a receiver may be gone, so it is never dereferenced.
+class QueuedCallCounter : public QObject {
+public:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() == QEvent::MetaCall) ++m_calls[receiver];
+        return false;
+    }
+    int CallsTo(const void* receiver) const { return m_calls.value(receiver); }
+
+private:
+    QHash<const void*, int> m_calls;
+};
+
 TEST_F(SampleGuiTest, PostedLevelsAreDroppedWhenTheScopeGoes) {
-    auto s = std::make_unique<SampleGui>(ChartKind::AskSamples, nullptr);
-    std::thread([&] { s->SetDacValue(2000); }).join();
-    s.reset();
-    QCoreApplication::processEvents();  // must not touch the deleted window
+    auto gone = std::make_unique<SampleGui>(ChartKind::AskSamples, nullptr);
+    SampleGui kept(ChartKind::AskSamples, nullptr);
+    const void* goneAddress = gone.get();
+    std::thread([&] {
+        gone->SetDacValue(2000);
+        kept.SetDacValue(2000);
+    }).join();
+    gone.reset();
+
+    QueuedCallCounter counter;
+    QCoreApplication::instance()->installEventFilter(&counter);
+    QCoreApplication::processEvents();
+    QCoreApplication::instance()->removeEventFilter(&counter);
+
+    // The kept scope's level arrived, so the queue was run; the gone one's was
+    // dropped with its window, never delivered to the freed address.
+    EXPECT_EQ(counter.CallsTo(&kept), 1);
+    EXPECT_EQ(Slider(kept)->value(), 2000);
+    EXPECT_EQ(counter.CallsTo(goneAddress), 0);
 }
 
 TEST_F(SampleGuiTest, UserMovesSendOncePerNewLevel) {

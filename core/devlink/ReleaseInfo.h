@@ -2,11 +2,12 @@
 
 #include <cstdint>
 
-// The release this build belongs to, kept beside the firmware image it
-// carries: the firmware update program writes the date and version text into
-// the device-information record and shows the number and date as the carried
-// image's; the main program compares a device's build date with the date and
-// offers updates newer than the number.
+// The release this build belongs to, shared by both programs and the program
+// update, so it lives in the device link they all reach: the firmware update
+// program writes the date and version text into the device-information record
+// and shows the number and date as the carried image's; the main program
+// compares a device's build date with the date and offers updates newer than
+// the number.
 namespace release {
 
 // Release number, the release date as yyyymmdd.
