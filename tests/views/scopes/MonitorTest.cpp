@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QUrl>
-#include <QtCharts/QSplineSeries>
+#include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
 #include <cstdint>
@@ -27,7 +27,7 @@ QwtChart* ChartOf(QWidget& w) { return w.findChild<QwtChart*>(); }
 
 QString Label(QWidget& w, const char* name) { return w.findChild<QLabel*>(QString::fromLatin1(name))->text(); }
 
-QVector<double> Ys(QtCharts::QSplineSeries* s) {
+QVector<double> Ys(QtCharts::QLineSeries* s) {
     QVector<double> ys;
     for (const QPointF& p : s->pointsVector()) ys.append(p.y());
     return ys;
