@@ -14,6 +14,7 @@
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
