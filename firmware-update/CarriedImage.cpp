@@ -7,7 +7,7 @@
 
 const char kTestImageRefusal[] =
     "This build carries a test image, not device firmware: writing it would leave the device "
-    "without working firmware. Set SNIFFER_ALLOW_TEST_FIRMWARE=1 to write it anyway.";
+    "without working firmware.";
 
 DataPtr LoadFirmwareImage(int& size) {
     const FirmwareImage& image = FirmwareImage::Carried();

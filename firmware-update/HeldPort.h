@@ -4,6 +4,7 @@
 #include "QSerialThread.h"
 
 #include <memory>
+#include <string>
 
 // The one device port the window holds from a successful probe until
 // disconnect; without one, writes write nothing and no frame arrives.
@@ -23,6 +24,11 @@ public:
     // The held port (null when none), for the waits of the probe and the
     // information exchange.
     QSerialThread* Get() const { return m_port.get(); }
+    // True once the held port hung up or failed (the device unplugged or
+    // gone); false without a port.
+    bool IsLost() const { return m_port && m_port->IsLost(); }
+    // The system's reason for that loss, empty while the port works.
+    std::string LostReason() const { return m_port ? m_port->LostReason() : std::string(); }
 
     int Write(const unsigned char* bytes, int length) override;
     void TakeFrames(DataList& frames) override;

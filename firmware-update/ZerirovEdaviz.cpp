@@ -10,6 +10,7 @@
 #include "UpdateRecord.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QThread>
 
@@ -142,6 +143,7 @@ void ZerirovEdaviz::Connect(bool forgetRecord) {
 }
 
 void ZerirovEdaviz::DevDisconnect() {
+    const bool interrupted = m_writer.IsRunning();
     m_timer->stop();
     m_writer.Abort();
     if (m_port.IsHeld()) {
@@ -151,6 +153,38 @@ void ZerirovEdaviz::DevDisconnect() {
     m_connected = 0;
     m_ui.actionDisconnect->setEnabled(false);
     m_ui.actionConnect->setEnabled(true);
+    if (interrupted) TellInterrupted();
+}
+
+void ZerirovEdaviz::closeEvent(QCloseEvent* event) {
+    // Nothing is sent to the device on close; the write just stops here.
+    if (m_writer.IsRunning()) {
+        m_timer->stop();
+        m_writer.Abort();
+        TellInterrupted();
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void ZerirovEdaviz::TellInterrupted() {
+    m_ui.progressBar->setValue(0);
+    Notify(QStringLiteral("information"), QString::fromLatin1(kWriteInterruptedText));
+}
+
+void ZerirovEdaviz::LoseDevice() {
+    const std::string reason = m_port.LostReason();
+    m_timer->stop();
+    m_writer.Abort();
+    m_port.Release();
+    m_connected = 0;
+    m_ui.actionDisconnect->setEnabled(false);
+    m_ui.actionConnect->setEnabled(true);
+    m_ui.progressBar->setValue(0);
+    QString text = QString::fromLatin1(kDeviceLostText);
+    if (!reason.empty()) text += QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(reason.c_str()));
+    text += QStringLiteral(
+        ". It has no complete firmware: connect it again; it waits in its boot loader for a new write.");
+    Notify(QStringLiteral("information"), text);
 }
 
 void ZerirovEdaviz::ShowDeviceInfo() {
@@ -203,6 +237,9 @@ void ZerirovEdaviz::TimeOut() {
     if (m_connected != 1) return;
     switch (m_writer.Poll()) {
     case FirmwareWriter::Event::None:
+        // Replies received before the port went are taken first; after that
+        // no reply can come, so there is no use waiting for the time-out.
+        if (m_writer.IsRunning() && m_port.IsLost()) LoseDevice();
         break;
     case FirmwareWriter::Event::Advanced:
         m_ui.progressBar->setValue(m_writer.Progress());

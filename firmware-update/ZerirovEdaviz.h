@@ -31,6 +31,14 @@ public:
                            TickClock clock = TickClock());
     ~ZerirovEdaviz() override;
 
+    // Box texts when a write stops before its end: Disconnect or closing the
+    // window while it runs, and the device's port gone meanwhile (the lost
+    // text is followed by the system's reason and what to do next).
+    static constexpr char kWriteInterruptedText[] =
+        "The write was interrupted: the device has no complete firmware and waits in its boot loader "
+        "for a new write. Connect and press update to write it again.";
+    static constexpr char kDeviceLostText[] = "The device was lost during the write";
+
     // Probes the ports in ascending number and holds the first that answers
     // as control port or boot loader; sets the mode text and the buttons.
     // Not re-entered: the actions and buttons are off while it runs.
@@ -45,6 +53,10 @@ public:
     // the carried versions into the log box.
     void ShowDeviceInfo();
     void AppendLog(const QString& text);
+
+protected:
+    // Closing the window while a write runs stops the write and tells the user.
+    void closeEvent(QCloseEvent* event) override;
 
 public slots:
     void actionBtns(QAction* action);
@@ -62,6 +74,12 @@ private:
     void Connect(bool forgetRecord);
     void WriteCommand(DeviceCommand command);
     void Notify(const QString& title, const QString& text);
+    // A write that stops before its end: the bar goes back and the box says
+    // why and what the device waits for.
+    void TellInterrupted();
+    // The held port went away during a write: let it go as Disconnect does
+    // (nothing can be sent to it) and say so.
+    void LoseDevice();
 
     Ui_ZerirovEdavizClass m_ui;
     QString m_portName;

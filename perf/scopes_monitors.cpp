@@ -24,7 +24,7 @@
 #include <QCheckBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QtCharts/QSplineSeries>
+#include <QtCharts/QLineSeries>
 
 #include <benchmark/benchmark.h>
 

@@ -10,7 +10,7 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QGraphicsLayout>
-#include <QtCharts/QSplineSeries>
+#include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
 #include <algorithm>
@@ -92,9 +92,9 @@ void QwtChart::SetupKind(int kind) {
     // A new chart shows these few points until its first data arrives.
     const QList<QPointF> initialPoints = {{0.0001, -115}, {0.0002, -110}, {0.0003, -116},
                                         {0.0004, -115}, {0.0005, -116}, {0.0006, -112}};
-    m_series1 = new QSplineSeries();
+    m_series1 = new QLineSeries();
     m_series1->append(initialPoints);
-    m_series2 = new QSplineSeries();
+    m_series2 = new QLineSeries();
     m_series2->append(initialPoints);
     const bool gl = CanUseOpenGL();
     m_series1->setUseOpenGL(gl);
@@ -104,7 +104,7 @@ void QwtChart::SetupKind(int kind) {
     // The theme's colours with a one-pixel line: the theme's wider pen sends
     // every curve through the path stroker, which made a dense burst cost
     // tens of milliseconds per redraw; a thin line takes the fast path.
-    for (QSplineSeries* s : {m_series1, m_series2}) {
+    for (QLineSeries* s : {m_series1, m_series2}) {
         QPen pen = s->pen();
         pen.setWidthF(kCurveWidth);
         s->setPen(pen);
@@ -214,7 +214,7 @@ bool QwtChart::CanDraw(int n) const {
     return n > 0 && m_view->isVisible();
 }
 
-void QwtChart::ReplaceByIndex(QSplineSeries* s, const QVector<double>& xs,
+void QwtChart::ReplaceByIndex(QLineSeries* s, const QVector<double>& xs,
                               const QVector<double>& ys) {
     const int n = std::min(xs.size(), ys.size());
     if (!CanDraw(xs.size()) || !s) return;
@@ -224,7 +224,7 @@ void QwtChart::ReplaceByIndex(QSplineSeries* s, const QVector<double>& xs,
     s->replace(pts);
 }
 
-void QwtChart::ReplaceXY(QSplineSeries* s, const QVector<double>& xs, const QVector<double>& ys) {
+void QwtChart::ReplaceXY(QLineSeries* s, const QVector<double>& xs, const QVector<double>& ys) {
     const int n = std::min(xs.size(), ys.size());
     if (!CanDraw(xs.size()) || !s) return;
     QVector<QPointF> pts;
@@ -280,7 +280,7 @@ void QwtChart::SetSeries2Points(const QVector<QPointF>& points) {
     if (CanDraw(points.size()) && m_series2) m_series2->replace(points);
 }
 
-void QwtChart::Scroll(QSplineSeries* s, const QVector<double>& xs, const QVector<double>& ys) {
+void QwtChart::Scroll(QLineSeries* s, const QVector<double>& xs, const QVector<double>& ys) {
     if (!CanDraw(xs.size()) || !s) return;
     const int n = std::min(xs.size(), ys.size());
     const QVector<QPointF> old = s->pointsVector();
@@ -361,6 +361,6 @@ bool QwtChart::HasFocus() const {
 
 void QwtChart::SetPrinting(bool printing) {
     const bool gl = !printing && CanUseOpenGL();
-    for (QSplineSeries* s : {m_series1, m_series2})
+    for (QLineSeries* s : {m_series1, m_series2})
         if (s && s->useOpenGL() != gl) s->setUseOpenGL(gl);
 }

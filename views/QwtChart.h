@@ -9,7 +9,7 @@
 namespace QtCharts {
 class QChart;
 class QChartView;
-class QSplineSeries;
+class QLineSeries;
 class QValueAxis;
 }  // namespace QtCharts
 
@@ -30,7 +30,7 @@ enum : int {
 };
 }  // namespace ChartKind
 
-// The one chart widget of the program: two spline series on one pair of value
+// The one chart widget of the program: two line series on one pair of value
 // axes. Owners push whole series on the GUI thread; while the chart view is
 // not visible the series operations drop their data (nothing is computed for
 // a hidden pane). The pane keeps nothing but the points now in its series,
@@ -86,8 +86,8 @@ public:
     const QString& KindName() const { return m_kind_name; }
     QtCharts::QChart* Chart() const { return m_chart; }
     QtCharts::QChartView* ChartView() const { return m_view; }
-    QtCharts::QSplineSeries* Series1() const { return m_series1; }
-    QtCharts::QSplineSeries* Series2() const { return m_series2; }
+    QtCharts::QLineSeries* Series1() const { return m_series1; }
+    QtCharts::QLineSeries* Series2() const { return m_series2; }
     QtCharts::QValueAxis* AxisX() const;
     QtCharts::QValueAxis* AxisY() const;
 
@@ -101,10 +101,10 @@ private:
     void FitTickCounts();
     void FitMinimumSize();
     bool CanDraw(int n) const;
-    void ReplaceByIndex(QtCharts::QSplineSeries* s, const QVector<double>& xs,
+    void ReplaceByIndex(QtCharts::QLineSeries* s, const QVector<double>& xs,
                         const QVector<double>& ys);
-    void ReplaceXY(QtCharts::QSplineSeries* s, const QVector<double>& xs, const QVector<double>& ys);
-    void Scroll(QtCharts::QSplineSeries* s, const QVector<double>& xs, const QVector<double>& ys);
+    void ReplaceXY(QtCharts::QLineSeries* s, const QVector<double>& xs, const QVector<double>& ys);
+    void Scroll(QtCharts::QLineSeries* s, const QVector<double>& xs, const QVector<double>& ys);
     void ApplyYRange(int min, int max);
     // Before a range change that new points follow: empties the series
     // about to be refilled, since empty series follow a range at no cost.
@@ -112,8 +112,8 @@ private:
 
     QtCharts::QChartView* m_view = nullptr;
     QtCharts::QChart* m_chart = nullptr;
-    QtCharts::QSplineSeries* m_series1 = nullptr;
-    QtCharts::QSplineSeries* m_series2 = nullptr;
+    QtCharts::QLineSeries* m_series1 = nullptr;
+    QtCharts::QLineSeries* m_series2 = nullptr;
     int m_y_max = 0;
     int m_y_min = 0;
     QString m_kind_name;

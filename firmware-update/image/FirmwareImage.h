@@ -16,6 +16,9 @@
 class FirmwareImage {
 public:
     static constexpr std::uint32_t kFlashBase = 0x08020000;
+    // The application area from kFlashBase: the device's flash above its
+    // boot loader. No image larger than this can be the device's firmware.
+    static constexpr std::uint32_t kApplicationAreaSize = 384u * 1024u;
     static constexpr std::size_t kHeaderSize = 16;
 
     // The image this build carries (a generated test image unless the build

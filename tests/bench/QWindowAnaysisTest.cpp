@@ -8,7 +8,7 @@
 #include <QCheckBox>
 #include <QStandardItemModel>
 #include <QTimer>
-#include <QtCharts/QSplineSeries>
+#include <QtCharts/QLineSeries>
 
 #include <gtest/gtest.h>
 

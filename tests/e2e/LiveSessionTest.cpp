@@ -34,7 +34,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardItemModel>
-#include <QtCharts/QSplineSeries>
+#include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
 #include <gtest/gtest.h>

@@ -1,6 +1,10 @@
 #include "FirmwareImage.h"
 #include "WordSum.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -86,6 +90,57 @@ TEST(FirmwareImageTest, ParseRejectsBrokenHeaders) {
         EXPECT_EQ(untouched.Size(), 4u) << c.name << ": a failed parse must leave the image alone";
     }
     EXPECT_FALSE(FirmwareImage::Parse(nullptr, 0, false, parsed));
+}
+
+// The generator at build time refuses a raw file that cannot be the device's
+// firmware, so such a build stops instead of carrying it to devices.
+TEST(MakeFirmwareImageTest, RefusesFilesThatCannotBeFirmware) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr std::size_t kArea = FirmwareImage::kApplicationAreaSize;
+    struct Case {
+        std::size_t size;
+        const char* refusal;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {4, nullptr},
+        {31188, nullptr},
+        {kArea, nullptr},
+        {0, "empty"},
+        {3, "32-bit words"},
+        {31189, "32-bit words"},
+        {31190, "32-bit words"},
+        {31191, "32-bit words"},
+        {kArea + 4, "application area"},
+        {kArea + 1, "32-bit words"},
+        {16u << 20, "application area"},
+    };
+    for (const Case& c : cases) {
+        const QString raw = dir.filePath(QStringLiteral("raw%1.bin").arg(c.size));
+        const QString out = dir.filePath(QStringLiteral("blob%1.cpp").arg(c.size));
+        {
+            QFile f(raw);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(QByteArray(int(c.size), '\x5A')), qint64(c.size));
+        }
+        QProcess tool;
+        tool.start(QStringLiteral(MAKE_FIRMWARE_IMAGE_TOOL), {out, raw});
+        ASSERT_TRUE(tool.waitForFinished(60000)) << c.size;
+        const std::string errors = tool.readAllStandardError().toStdString();
+        if (!c.refusal) {
+            EXPECT_EQ(tool.exitCode(), 0) << c.size << ": " << errors;
+            QFile blob(out);
+            ASSERT_TRUE(blob.open(QIODevice::ReadOnly)) << c.size;
+            EXPECT_TRUE(blob.readAll().contains(
+                QStringLiteral("kFirmwareImageBlobSize = %1;").arg(c.size + FirmwareImage::kHeaderSize).toLatin1()))
+                << c.size;
+        } else {
+            EXPECT_NE(tool.exitCode(), 0) << c.size;
+            EXPECT_NE(errors.find(c.refusal), std::string::npos) << c.size << ": " << errors;
+            EXPECT_NE(errors.find(raw.toStdString()), std::string::npos) << c.size << ": names the file";
+            EXPECT_FALSE(QFile::exists(out)) << c.size << ": nothing to build from";
+        }
+    }
 }
 
 }  // namespace

@@ -81,7 +81,8 @@ protected:
         sim = std::make_unique<SimDevice>(options);
         std::string error;
         ASSERT_TRUE(sim->Start(&error)) << error;
-        window = std::make_unique<ZerirovEdaviz>(nullptr, notice, [this] { return TickCount() + skew; });
+        window = std::make_unique<ZerirovEdaviz>(nullptr, notice,
+                                                 [this] { return frozen ? frozenAt : TickCount() + skew; });
     }
 
     template <class T>
@@ -157,6 +158,9 @@ protected:
     std::unique_ptr<SimDevice> sim;
     std::shared_ptr<RecordingNotice> notice = std::make_shared<RecordingNotice>();
     std::uint32_t skew = 0;
+    // A frozen write clock: no step can time out meanwhile.
+    bool frozen = false;
+    std::uint32_t frozenAt = 0;
     std::unique_ptr<ZerirovEdaviz> window;
 };
 
@@ -387,6 +391,82 @@ TEST_F(SimUpdateTest, SilentStepTimesOutWithItsBox) {
     EXPECT_TRUE(Find<QPushButton>("pushButton")->isEnabled());
 }
 
+// Disconnect or closing the window while blocks are being written: the write
+// stops there, the bar goes back and the user learns that the device waits
+// in its boot loader; a new connect offers the update again.
+TEST_F(SimUpdateTest, WriteInterruptedByDisconnectOrCloseIsTold) {
+    enum How { Disconnect, Close };
+    for (How how : {Disconnect, Close}) {
+        const char* name = how == Disconnect ? "Disconnect" : "close";
+        StartDevice(true);
+        Trigger("actionConnect");
+        ASSERT_TRUE(notice->boxes.empty()) << name;
+        Find<QPushButton>("pushButton")->click();
+        ASSERT_TRUE(PollUntil([this] { return CountReceived(0x23) >= 3; })) << name;
+        // The bar shows the offset of the block last sent.
+        const int progress = Find<QProgressBar>("progressBar")->value();
+        ASSERT_GT(progress, 0) << name;
+        const std::size_t sent = static_cast<std::size_t>(progress / 512 + 1);
+        if (how == Disconnect)
+            Trigger("actionDisconnect");
+        else
+            window->close();
+        ASSERT_EQ(notice->boxes.size(), 1u) << name;
+        EXPECT_EQ(notice->boxes[0].first, "information") << name;
+        EXPECT_EQ(notice->boxes[0].second, QString::fromLatin1(ZerirovEdaviz::kWriteInterruptedText)) << name;
+        EXPECT_TRUE(notice->boxes[0].second.contains("boot loader")) << name;
+        EXPECT_EQ(Find<QProgressBar>("progressBar")->value(), 0) << name;
+        EXPECT_TRUE(Eventually([&] { return CountReceived(0x23) == sent; })) << name;
+        Idle(150);
+        EXPECT_EQ(CountReceived(0x23), sent) << name << ": no block after the interruption";
+        EXPECT_EQ(CountReceived(0x25), 0u) << name;
+        EXPECT_TRUE(sim->InBootLoader()) << name;
+        EXPECT_EQ(notice->boxes.size(), 1u) << name << ": told once";
+        if (how == Disconnect) {
+            Trigger("actionConnect");
+            EXPECT_EQ(Find<QLabel>("label_state")->text(), "Current is Boot Mode.");
+            EXPECT_TRUE(Find<QPushButton>("pushButton")->isEnabled());
+        }
+        window.reset();
+        sim->Stop();
+        notice->boxes.clear();
+    }
+}
+
+// Disconnect and close with no write going on say nothing.
+TEST_F(SimUpdateTest, DisconnectOrCloseWithoutAWriteSaysNothing) {
+    StartDevice(true);
+    Trigger("actionConnect");
+    Trigger("actionDisconnect");
+    Trigger("actionConnect");
+    window->close();
+    EXPECT_TRUE(notice->boxes.empty());
+}
+
+// The device's port goes away in the middle of the blocks (unplugged, or its
+// end of the link closed): the box says the device was lost.
+TEST_F(SimUpdateTest, DeviceLostDuringTheWriteIsTold) {
+    StartDevice(true);
+    Trigger("actionConnect");
+    Find<QPushButton>("pushButton")->click();
+    ASSERT_TRUE(PollUntil([this] { return CountReceived(0x23) >= 3; }));
+    // Without the loss noticed, the block's time-out would end the write
+    // with "update fail." alone; the frozen clock keeps that from coming.
+    frozenAt = TickCount();
+    frozen = true;
+    sim->Stop();
+    RunUntilBox();
+    ASSERT_EQ(notice->boxes.size(), 1u);
+    EXPECT_EQ(notice->boxes[0].first, "information");
+    EXPECT_TRUE(notice->boxes[0].second.startsWith(QString::fromLatin1(ZerirovEdaviz::kDeviceLostText)))
+        << notice->boxes[0].second.toStdString();
+    EXPECT_EQ(Find<QProgressBar>("progressBar")->value(), 0);
+    EXPECT_TRUE(Find<QAction>("actionConnect")->isEnabled()) << "the lost port is let go";
+    EXPECT_FALSE(Find<QAction>("actionDisconnect")->isEnabled());
+    Idle(150);
+    EXPECT_EQ(notice->boxes.size(), 1u) << "told once";
+}
+
 TEST_F(SimUpdateTest, TestImageIsNotWrittenWithoutPermission) {
     if (!FirmwareImage::Carried().IsTestImage()) GTEST_SKIP() << "this build carries a device image";
     ::unsetenv(kAllowTestFirmwareVariable);
@@ -396,6 +476,9 @@ TEST_F(SimUpdateTest, TestImageIsNotWrittenWithoutPermission) {
     Find<QPushButton>("pushButton")->click();
     ASSERT_EQ(notice->boxes.size(), 1u);
     EXPECT_EQ(notice->boxes[0].second, QString::fromLatin1(kTestImageRefusal));
+    // The way past the guard is for developers (README), not for the box.
+    EXPECT_FALSE(notice->boxes[0].second.contains(QString::fromLatin1(kAllowTestFirmwareVariable)));
+    EXPECT_TRUE(notice->boxes[0].second.contains("test image"));
     Idle(100);
     EXPECT_EQ(Received().size(), before) << "nothing was sent";
     EXPECT_TRUE(Find<QPushButton>("pushButton")->isEnabled());

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QtCharts/QChart>
-#include <QtCharts/QSplineSeries>
+#include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 // Points a monitor chart keeps before it thins its history: about two
 // minutes at one point a second, after that the whole run at a coarser
-// spacing (65 to 128 points, plenty for the plot's width). A spline redraw
+// spacing (65 to 128 points, plenty for the plot's width). A redraw
 // of a shown monitor costs about the same after eight hours as after two
 // minutes; the measurement files keep every line.
 constexpr int kMonitorChartPoints = 128;

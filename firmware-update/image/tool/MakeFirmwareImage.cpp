@@ -5,8 +5,10 @@
 // Writes a C++ source holding the image behind its 16-byte header (size,
 // word sum, eight zero bytes). Without an image file it makes a test image of
 // 31,188 bytes (a marker text, then pseudo-random bytes from a fixed seed),
-// which is not device firmware and is marked as such.
+// which is not device firmware and is marked as such. A raw file must be a
+// whole number of 32-bit words and fit the device's application area.
 
+#include "../FirmwareImage.h"
 #include "../WordSum.h"
 
 #include <cstdint>
@@ -19,8 +21,6 @@
 namespace {
 
 constexpr std::size_t kTestImageSize = 31188;
-// Far beyond any flash the device has; keeps every size an int in the programs.
-constexpr std::size_t kMaxImageSize = 16u << 20;
 constexpr char kTestMarker[] = "SNIFFER TEST IMAGE: NOT FIRMWARE";
 
 std::vector<std::uint8_t> MakeTestImage() {
@@ -59,8 +59,24 @@ int main(int argc, char** argv) {
             return 1;
         }
         image.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (image.empty() || image.size() > kMaxImageSize) {
-            std::fprintf(stderr, "firmware image %s is empty or too large\n", argv[2]);
+        // Refused here, so that a build never carries a file that cannot be
+        // the device's firmware: the boot loader takes whole 32-bit words
+        // (the checksum covers no tail) into its application area.
+        if (image.empty()) {
+            std::fprintf(stderr, "firmware image %s is empty\n", argv[2]);
+            return 1;
+        }
+        if (image.size() % 4 != 0) {
+            std::fprintf(stderr, "firmware image %s is %zu bytes, not a whole number of 32-bit words\n",
+                         argv[2], image.size());
+            return 1;
+        }
+        if (image.size() > FirmwareImage::kApplicationAreaSize) {
+            std::fprintf(stderr,
+                         "firmware image %s is %zu bytes, more than the device's application area "
+                         "(%u bytes from 0x%08X)\n",
+                         argv[2], image.size(), static_cast<unsigned>(FirmwareImage::kApplicationAreaSize),
+                         static_cast<unsigned>(FirmwareImage::kFlashBase));
             return 1;
         }
     }

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QUrl>
-#include <QtCharts/QSplineSeries>
+#include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
 #include <cstdint>
@@ -27,26 +27,29 @@ QwtChart* ChartOf(QWidget& w) { return w.findChild<QwtChart*>(); }
 
 QString Label(QWidget& w, const char* name) { return w.findChild<QLabel*>(QString::fromLatin1(name))->text(); }
 
-QVector<double> Ys(QtCharts::QSplineSeries* s) {
+QVector<double> Ys(QtCharts::QLineSeries* s) {
     QVector<double> ys;
     for (const QPointF& p : s->pointsVector()) ys.append(p.y());
     return ys;
 }
 
-TEST(FormatElapsedTest, DropsWholeDaysAndNeverGoesNegative) {
+TEST(FormatElapsedTest, HoursRunOnPastADayAndNeverGoNegative) {
     const struct {
         int64_t ms;
         const char* text;
     } cases[] = {
         {0, "00:00:00.000"},
         {3723004, "01:02:03.004"},
+        {86399000, "23:59:59.000"},
         {86399999, "23:59:59.999"},
-        {90000000, "01:00:00.000"},                 // 25 h
-        {int64_t(3000000000), "17:20:00.000"},      // past 32 bits: 833 h 20 min
-        {int64_t(40) * 86400000 + 61001, "00:01:01.001"},
+        {86400000, "24:00:00.000"},
+        {90000000, "25:00:00.000"},
+        {176400000, "49:00:00.000"},
+        {int64_t(3000000000), "833:20:00.000"},  // past 32 bits
+        {int64_t(40) * 86400000 + 61001, "960:01:01.001"},
         {-5, "00:00:00.000"},
     };
-    for (const auto& c : cases) EXPECT_EQ(FormatElapsed(c.ms), c.text) << c.ms;
+    for (const auto& c : cases) EXPECT_EQ(FormatElapsed(c.ms).toStdString(), c.text) << c.ms;
 }
 
 TEST(ThinnedHistoryTest, StaysBoundedAndEvenlySpacedOverALongRun) {
@@ -138,7 +141,7 @@ TEST_F(PercentMonitorTest, ADayLongRunKeepsWritingAndTheChartStaysBounded) {
     for (int i = 1; i <= 3000; ++i) m.UpdatePower(day + 3000 + i * 1000, 0, 2, 2, 2);
     m.show();
     m.UpdatePower(day + 4000000, 0, 3, 3, 3);
-    EXPECT_EQ(Label(m, "label_time"), "Time: 01:06:40.000");
+    EXPECT_EQ(Label(m, "label_time"), "Time: 25:06:40.000");
     const QStringList files = Files("*.Percent.txt");
     ASSERT_EQ(files.size(), 1);
     const std::string text = Read(files[0]);

@@ -15,7 +15,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
-#include <QtCharts/QSplineSeries>
+#include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
 #include <thread>
