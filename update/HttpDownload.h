@@ -39,8 +39,9 @@ public:
     enum class Failure {
         // The caller: only certificate errors get a box ("SSL Errors").
         CallerTells,
-        // This downloader: every failure, certificate errors included, in
-        // one box ("Download failed") that names the address and the cause.
+        // This downloader: every failure but a cancel, certificate errors
+        // included, in one "Error" box that names the address and the cause
+        // ("Download of <address> failed: <cause>.").
         BoxTells,
     };
 
@@ -107,7 +108,8 @@ private:
     void FinishLater(const QString& task);
     // The cause of a reply's failure, when no earlier one was recorded.
     QString ReplyFailure(QNetworkReply& reply) const;
-    // Records the end of the current task and tells taskFinished.
+    // Ends the current task: its box when this downloader tells failures,
+    // then taskFinished.
     void Finish(bool success);
 
     std::shared_ptr<ShellServices> m_services;
