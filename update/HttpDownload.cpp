@@ -59,14 +59,33 @@ QNetworkRequest HttpDownload::MakeRequest(const QUrl& url) const {
     return request;
 }
 
-void HttpDownload::FinishLater(const QString& task) {
-    QMetaObject::invokeMethod(
-        this, [this, task] { emit taskFinished(task, false); }, Qt::QueuedConnection);
+QString HttpDownload::SizeText(qint64 bytes) {
+    if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0) return tr("%1 MiB").arg(bytes / (1024 * 1024));
+    if (bytes >= 1024 && bytes % 1024 == 0) return tr("%1 KiB").arg(bytes / 1024);
+    return tr("%1 bytes").arg(bytes);
 }
 
-bool HttpDownload::Download(const QString& address, const QString& path, qint64 maxBytes) {
+void HttpDownload::FinishLater(const QString& task) {
+    const QString why = task.isEmpty() ? tr("no address was given") : tr("only https addresses are fetched");
+    const Failure tell = m_tell;
+    m_failure = why;
+    QMetaObject::invokeMethod(
+        this,
+        [this, task, why, tell] {
+            if (tell == Failure::BoxTells) {
+                m_services->ShowBox(this, ShellServices::Box::Warning, tr("Error"),
+                                    tr("Download of %1 failed: %2.").arg(task, why), ShellServices::Button::Ok);
+            }
+            emit taskFinished(task, false);
+        },
+        Qt::QueuedConnection);
+}
+
+bool HttpDownload::Download(const QString& address, const QString& path, qint64 maxBytes, Failure failure) {
     if (IsBusy()) return false;
     m_task = address;
+    m_tell = failure;
+    m_failure.clear();
     const QUrl url = ParseAddress(address);
     if (!url.isValid()) {
         FinishLater(address);
@@ -74,7 +93,7 @@ bool HttpDownload::Download(const QString& address, const QString& path, qint64 
     }
     m_path = path;
     m_file = OpenFileForWrite(path);
-    if (!m_file) return true;
+    if (!m_file) return false;
     m_cap = maxBytes;
     StartRequest(url);
     return true;
@@ -83,9 +102,8 @@ bool HttpDownload::Download(const QString& address, const QString& path, qint64 
 std::unique_ptr<QFile> HttpDownload::OpenFileForWrite(const QString& path) {
     auto file = std::make_unique<QFile>(path);
     if (file->open(QIODevice::WriteOnly | QIODevice::Truncate)) return file;
-    m_services->ShowBox(this, ShellServices::Box::Information, tr("Error"),
-                        tr("Unable to save the file %1: %2.").arg(QDir::toNativeSeparators(path), file->errorString()),
-                        ShellServices::Button::Ok);
+    m_failure = tr("Unable to save the file %1: %2.").arg(QDir::toNativeSeparators(path), file->errorString());
+    m_services->ShowBox(this, ShellServices::Box::Information, tr("Error"), m_failure, ShellServices::Button::Ok);
     return nullptr;
 }
 
@@ -93,16 +111,22 @@ void HttpDownload::StartRequest(const QUrl& url) {
     m_url = url;
     m_cancelled = false;
     m_failed = false;
+    m_tls_errors.clear();
     m_written = 0;
     m_reply = m_manager.get(MakeRequest(url));
+    // Set before the first byte arrives: beyond this Qt stops reading the
+    // socket until we have written what it holds.
+    m_reply->setReadBufferSize(kReadBufferBytes);
     connect(m_reply, &QNetworkReply::finished, this, &HttpDownload::httpFinished);
     connect(m_reply, &QNetworkReply::readyRead, this, &HttpDownload::httpReadyRead);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &HttpDownload::downloadProcess);
     m_clock.start();
 }
 
-void HttpDownload::Fail() {
+void HttpDownload::Fail(const QString& why) {
+    if (m_failed) return;
     m_failed = true;
+    m_failure = why;
     // Finishes the reply at once (httpFinished runs inside abort).
     if (m_reply) m_reply->abort();
 }
@@ -111,49 +135,87 @@ void HttpDownload::httpReadyRead() {
     if (!m_file || !m_reply || m_failed) return;
     const QByteArray piece = m_reply->readAll();
     if (m_written + piece.size() > m_cap) {
-        Fail();
+        Fail(tr("it is larger than %1").arg(SizeText(m_cap)));
         return;
     }
     if (m_file->write(piece) != piece.size()) {
-        Fail();
+        Fail(tr("can't write %1: %2").arg(QDir::toNativeSeparators(m_path), m_file->errorString()));
         return;
     }
     m_written += piece.size();
 }
 
 void HttpDownload::downloadProcess(qint64 current, qint64 total) {
+    if (m_failed) return;
     if (total > m_cap) {
         // The announced length alone is too much: don't wait for the bytes.
-        Fail();
+        Fail(tr("it is larger than %1").arg(SizeText(m_cap)));
         return;
     }
     emit process(m_task, total, Fraction(current, total), Speed(current, m_clock.elapsed()));
+}
+
+QString HttpDownload::ReplyFailure(QNetworkReply& reply) const {
+    if (m_cancelled) return tr("it was cancelled");
+    if (m_failed) return m_failure;
+    if (!m_tls_errors.isEmpty()) return tr("the server's certificate was refused (%1)").arg(m_tls_errors);
+    const QNetworkReply::NetworkError error = reply.error();
+    if (error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError) {
+        return tr("it was redirected to another server");
+    }
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && status.toInt() != 200) {
+        const QString phrase = reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().trimmed();
+        return tr("the server answered %1").arg(phrase.isEmpty() ? QString::number(status.toInt())
+                                                                   : QString::number(status.toInt()) + ' ' + phrase);
+    }
+    // The transfer time-out aborts the reply as a cancel would.
+    if (error == QNetworkReply::OperationCanceledError) {
+        return tr("no data arrived for %1 s").arg(kTransferTimeoutMs / 1000);
+    }
+    return reply.errorString();
+}
+
+void HttpDownload::Finish(bool success) {
+    if (!success && m_tell == Failure::BoxTells && !m_cancelled) {
+        m_services->ShowBox(this, ShellServices::Box::Warning, tr("Error"),
+                            tr("Download of %1 failed: %2.").arg(m_task, m_failure), ShellServices::Button::Ok);
+    }
+    emit taskFinished(m_task, success);
 }
 
 void HttpDownload::httpFinished() {
     QNetworkReply* reply = m_reply;
     if (!reply) return;
     QString kept;
+    bool written = true;
     if (m_file) {
         kept = QFileInfo(*m_file).absoluteFilePath();
+        // What QFile still holds reaches the disk only here.
+        written = m_file->flush();
+        if (!written && !m_failed) {
+            m_failure = tr("can't write %1: %2").arg(QDir::toNativeSeparators(m_path), m_file->errorString());
+        }
         m_file->close();
         m_file.reset();
     }
     const bool ok = reply->error() == QNetworkReply::NoError &&
-                    reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200 && !m_failed;
+                    reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200 && !m_failed &&
+                    !m_cancelled && written;
+    if (!ok && written) m_failure = ReplyFailure(*reply);
     disconnect(reply, nullptr, this, nullptr);
     reply->deleteLater();
     m_reply = nullptr;
     if (m_cancelled) {
-        emit taskFinished(m_task, false);
+        Finish(false);
         return;
     }
     if (!ok) {
         if (!kept.isEmpty()) QFile::remove(kept);
-        emit taskFinished(m_task, false);
+        Finish(false);
         return;
     }
-    emit taskFinished(m_task, true);
+    Finish(true);
 }
 
 void HttpDownload::cancelDownload() {
@@ -202,7 +264,9 @@ void HttpDownload::gotFileInfo() {
 void HttpDownload::sslErrors(QNetworkReply*, const QList<QSslError>& errors) {
     QStringList lines;
     for (const QSslError& error : errors) lines << error.errorString();
+    m_tls_errors = lines.join(QStringLiteral("; "));
     // Never ignored: the connection is refused and the download fails.
+    if (m_tell == Failure::BoxTells) return;
     m_services->ShowBox(this, ShellServices::Box::Warning, tr("SSL Errors"),
                         tr("One or more SSL errors has occurred:\n%1").arg(lines.join(QLatin1Char('\n'))),
                         ShellServices::Button::Abort);

@@ -24,12 +24,26 @@ class ShellServices;
 // Only https addresses are fetched; a download succeeds only on status 200,
 // redirects are followed only to the same origin, TLS errors always refuse
 // the connection, and a download that would pass its size cap, or whose file
-// can't be written, fails and leaves no file.
+// can't be written, fails and leaves no file. Qt holds at most
+// kReadBufferBytes of a reply that is not yet written, so memory stays flat
+// however large the file and however slowly the disk takes it.
 class HttpDownload : public QDialog {
     Q_OBJECT
 public:
     // Transfers with no data for this long fail.
     static constexpr int kTransferTimeoutMs = 30000;
+    // What Qt may buffer of a reply before it stops reading the socket.
+    static constexpr qint64 kReadBufferBytes = 1 << 20;
+
+    // Who tells the user that a download failed.
+    enum class Failure {
+        // The caller: only certificate errors get a box ("SSL Errors").
+        CallerTells,
+        // This downloader: every failure but a cancel, certificate errors
+        // included, in one "Error" box that names the address and the cause
+        // ("Download of <address> failed: <cause>.").
+        BoxTells,
+    };
 
     // `services`: the boxes ("Error", "SSL Errors").
     explicit HttpDownload(std::shared_ptr<ShellServices> services, QWidget* parent = nullptr);
@@ -40,10 +54,10 @@ public:
     void SetCaCertificates(const QList<QSslCertificate>& authorities);
 
     // Starts a download of at most `maxBytes` into `path`. Its outcome
-    // arrives as taskFinished, except when the local file can't be created
-    // (an "Error" box, no request, no signal). Refused (false, no signal)
-    // while another request runs.
-    bool Download(const QString& address, const QString& path, qint64 maxBytes);
+    // arrives as taskFinished. False, and no signal, while another request
+    // runs or when the local file can't be created (then an "Error" box).
+    bool Download(const QString& address, const QString& path, qint64 maxBytes,
+                  Failure failure = Failure::CallerTells);
     // Sends a HEAD request; the answer arrives as fileInfo. Refused while
     // another request runs.
     bool RequestFileInfo(const QString& address);
@@ -54,6 +68,11 @@ public:
     static double Fraction(qint64 current, qint64 total);
     // Bytes per whole millisecond elapsed; 0 before the first millisecond.
     static double Speed(qint64 current, qint64 elapsedMs);
+    // Why the last download failed, in words for the user ("the server
+    // answered 404 Not Found"); empty after a success.
+    QString FailureText() const { return m_failure; }
+    // A byte count as the user reads a cap: "512 MiB", "4 KiB", "100 bytes".
+    static QString SizeText(qint64 bytes);
 
 signals:
     // Progress of the running download: `percent` is the fraction received,
@@ -82,10 +101,16 @@ private:
     std::unique_ptr<QFile> OpenFileForWrite(const QString& path);
     QNetworkRequest MakeRequest(const QUrl& url) const;
     void StartRequest(const QUrl& url);
-    // Ends the running download as failed: it can't be kept (cap, write error).
-    void Fail();
+    // Ends the running download as failed, for `why`: it can't be kept
+    // (cap, write error).
+    void Fail(const QString& why);
     // Reports a refused address as failed once the caller has returned.
     void FinishLater(const QString& task);
+    // The cause of a reply's failure, when no earlier one was recorded.
+    QString ReplyFailure(QNetworkReply& reply) const;
+    // Ends the current task: its box when this downloader tells failures,
+    // then taskFinished.
+    void Finish(bool success);
 
     std::shared_ptr<ShellServices> m_services;
     QString m_task;
@@ -95,6 +120,9 @@ private:
     std::unique_ptr<QFile> m_file;
     bool m_cancelled = false;
     bool m_failed = false;
+    Failure m_tell = Failure::CallerTells;
+    QString m_failure;
+    QString m_tls_errors;  // of the running request, "; " between two
     QString m_path;
     qint64 m_cap = 0;
     qint64 m_written = 0;

@@ -45,6 +45,8 @@ InstallerCheck::InstallerCheck(QByteArray publicKeyPem) : m_key(std::move(public
 
 QByteArray InstallerCheck::EmbeddedKey() { return QByteArray(installer_key::kPublicKeyPem); }
 
+bool InstallerCheck::CanVerify() const { return ReadKey(m_key) != nullptr; }
+
 bool InstallerCheck::Verify(const QString& path) const {
     KeyPtr key = ReadKey(m_key);
     if (!key) return false;

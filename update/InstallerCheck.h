@@ -25,6 +25,9 @@ public:
     static QByteArray EmbeddedKey();
     static QString SignaturePath(const QString& path) { return path + QStringLiteral(".sig"); }
 
+    // Whether the key is one that can verify anything (an EC P-256 public
+    // key); a build without one can install nothing.
+    bool CanVerify() const;
     // True only when the file and its signature are readable, within their
     // caps, and the signature verifies with the key.
     bool Verify(const QString& path) const;

@@ -97,13 +97,20 @@ void RadovodOviziro::ParseVersionFile(const QString& path) {
         return;
     }
     // The description comes from the network: plain text, never markup.
-    ui.textBrowser->setPlainText(QStringLiteral("Current Version:%1\nNew Version:%2\nDesc: %3")
-                                     .arg(QString::fromLatin1(release::kVersionText), QString::number(info.version),
-                                          QString::fromUtf8(info.desc.c_str())));
+    QString offer = QStringLiteral("Current Version:%1\nNew Version:%2\nDesc: %3")
+                        .arg(QString::fromLatin1(release::kVersionText), QString::number(info.version),
+                             QString::fromUtf8(info.desc.c_str()));
     ui.pushButton_download->show();
-    ui.progressBar->show();
-    ui.label_speed->show();
     ui.checkBox->show();
+    if (m_check.CanVerify()) {
+        ui.progressBar->show();
+        ui.label_speed->show();
+    } else {
+        // Nothing it downloaded could ever pass the check: don't fetch it.
+        offer += QStringLiteral("\nDownload unavailable: this build cannot verify updates.");
+        ui.pushButton_download->setEnabled(false);
+    }
+    ui.textBrowser->setPlainText(offer);
     AppParams* params = AppParams::Instance();
     if (info.version != params->m_skip_version) {
         m_services->ShowMessage(this, ShellServices::Box::Warning, QStringLiteral("Waring"),
@@ -118,16 +125,45 @@ void RadovodOviziro::taskFinished(QString task, bool success) {
         if (success) ParseVersionFile(m_version_path);
         return;
     }
-    if (!success || m_setup_url.isEmpty()) return;
-    if (task == m_setup_url) {
-        // The installer is only ready with its signature beside it.
-        m_signature_url = m_setup_url + QStringLiteral(".sig");
-        m_download.Download(m_signature_url, InstallerCheck::SignaturePath(m_setup_path),
-                            InstallerCheck::kMaxSignatureBytes);
-    } else if (task == m_signature_url) {
-        ui.pushButton_download->setText(QStringLiteral("Install"));
-        ui.pushButton_download->setEnabled(true);
+    if (!m_downloading) return;
+    const bool installer = m_signature_url.isEmpty() && task == m_setup_url;
+    const bool signature = !m_signature_url.isEmpty() && task == m_signature_url;
+    if (!installer && !signature) return;
+    if (!success) {
+        DownloadFailed();
+        return;
     }
+    if (installer) {
+        // Whatever the bar showed (busy while the length was unknown), it's all in.
+        ui.progressBar->setRange(0, 1);
+        ui.progressBar->setValue(1);
+        // The installer is only ready with its signature beside it.
+        if (!DownloadSignature()) DownloadFailed();
+        return;
+    }
+    m_downloading = false;
+    ui.pushButton_download->setText(QStringLiteral("Install"));
+    ui.pushButton_download->setEnabled(true);
+}
+
+bool RadovodOviziro::DownloadSignature() {
+    m_signature_url = m_setup_url + QStringLiteral(".sig");
+    return m_download.Download(m_signature_url, InstallerCheck::SignaturePath(m_setup_path),
+                               InstallerCheck::kMaxSignatureBytes, HttpDownload::Failure::BoxTells);
+}
+
+void RadovodOviziro::DownloadFailed() {
+    m_downloading = false;
+    // The downloader removed the file that failed; the installer may have
+    // come in before its signature failed.
+    QFile::remove(m_setup_path);
+    QFile::remove(InstallerCheck::SignaturePath(m_setup_path));
+    ui.progressBar->setRange(0, 1);
+    ui.progressBar->setValue(0);
+    ui.progressBar->setFormat(QString::fromLatin1(kFailedBarText));
+    ui.label_speed->clear();
+    ui.pushButton_download->setText(QStringLiteral("Download"));
+    ui.pushButton_download->setEnabled(true);
 }
 
 void RadovodOviziro::process(QString task, qint64 byteTotal, double percent, double speed) {
@@ -146,11 +182,18 @@ void RadovodOviziro::process(QString task, qint64 byteTotal, double percent, dou
 void RadovodOviziro::slot_download() {
     const QString text = ui.pushButton_download->text();
     if (text == QLatin1String("Download")) {
+        if (m_downloading || m_offers.empty() || !m_check.CanVerify()) return;
         ui.pushButton_download->setEnabled(false);
-        if (m_offers.empty()) return;
+        ui.progressBar->setFormat(QStringLiteral("%p%"));
+        ui.progressBar->setRange(0, 100);
+        ui.progressBar->setValue(0);
         m_setup_url = QString::fromUtf8(m_offers.front().setup.c_str());
         m_signature_url.clear();
-        m_download.Download(m_setup_url, m_setup_path, InstallerCheck::kMaxInstallerBytes);
+        m_downloading = true;
+        if (!m_download.Download(m_setup_url, m_setup_path, InstallerCheck::kMaxInstallerBytes,
+                                 HttpDownload::Failure::BoxTells)) {
+            DownloadFailed();
+        }
     } else if (text == QLatin1String("Install")) {
         ui.pushButton_download->setEnabled(false);
         Install();

@@ -29,13 +29,18 @@ struct CVersionInfo {
 // version file at once (without blocking anyone), fills an offer when a newer
 // release exists, announces each newer release once in a notice box, and on
 // request downloads the installer with its signature and hands it, once
-// verified, to the main window to start. It never shows itself. GUI thread.
+// verified, to the main window to start. A failed installer or signature
+// download is told in one box, leaves nothing behind and can be retried; a
+// build without a signing key says in the offer that it cannot verify
+// updates and offers no download. It never shows itself. GUI thread.
 class RadovodOviziro : public QMainWindow {
     Q_OBJECT
 public:
     static constexpr qint64 kMaxVersionFileBytes = 64 * 1024;
     // The version file's address unless SNIFFER_UPDATE_URL names another.
     static constexpr const char* kDefaultVersionUrl = "https://www.example.com/version_setup.txt";
+    // What the bar shows after a failed installer or signature download.
+    static constexpr const char* kFailedBarText = "Download failed";
 
     // What the window works with; the defaults are the program's own.
     struct Setup {
@@ -73,6 +78,13 @@ public slots:
 
 private:
     void Install();
+    // Fetches the installer's signature beside it; false when it could
+    // not even start.
+    bool DownloadSignature();
+    // After a failed installer or signature download (already told): no
+    // file of it stays, the bar shows the failure and Download is offered
+    // again.
+    void DownloadFailed();
 
     Ui_RadovodOviziroClass ui;
     std::shared_ptr<ShellServices> m_services;
@@ -84,5 +96,7 @@ private:
     QString m_setup_url;
     QString m_signature_url;
     QString m_setup_path;
+    // From "Download" until the installer and its signature are in or failed.
+    bool m_downloading = false;
     std::vector<CVersionInfo> m_offers;
 };

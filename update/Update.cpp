@@ -14,7 +14,6 @@
 
 #include <chrono>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -54,6 +53,16 @@ Update::Update(Update_Callback* callback, QWidget* parent, Setup setup)
 Update::~Update() {
     MyThread::Stop();
     m_client.Stop();
+    Discard();
+}
+
+void Update::Discard() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_file.reset();
+    if (m_handed_on || m_folder.empty()) return;
+    // Our own 0700 folder: nothing in it is anyone else's.
+    QDir(QString::fromLocal8Bit(m_folder.c_str())).removeRecursively();
+    m_folder.clear();
 }
 
 bool Update::IsVersionText(const std::string& text) {
@@ -138,13 +147,9 @@ void Update::HandleChunk(const UpdateMsg& msg) {
             if (m_total == 0) {
                 m_total = total;
                 m_expected_digest = msg.Msg3;
-                // Once, to the final size, so chunks can land in any order.
-                const std::vector<unsigned char> zeros(kZeroBlock, 0);
-                for (std::int64_t at = 0; at < total; at += kZeroBlock) {
-                    const int block = static_cast<int>(total - at < kZeroBlock ? total - at : kZeroBlock);
-                    m_file->WriteAt(zeros.data(), at, block);
-                }
             }
+            // A chunk past the end so far leaves a gap that reads as zeros
+            // until its own chunk fills it; the file only grows as bytes come.
             m_file->WriteAt(reinterpret_cast<const unsigned char*>(bytes.data()), offset, n);
             m_received += n;
             progress = true;
@@ -194,6 +199,7 @@ void Update::RequestInstaller() {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         const std::string folder = MakePrivateFolder(m_temp_folder.toLocal8Bit().toStdString(), "update-");
+        if (!folder.empty()) m_folder = folder;
         if (!folder.empty() && IsVersionText(m_info.softVer)) {
             m_local_path = folder + "/" + m_info.softVer + ".exe";
             m_file = std::make_unique<CFileBuffer>(m_local_path, true);
@@ -205,11 +211,10 @@ void Update::RequestInstaller() {
             m_expected_digest.clear();
             m_requested = true;
             softPath = m_info.softPath;
-        } else {
-            m_file.reset();
         }
     }
     if (!open) {
+        Discard();
         m_services->ShowMessage(this, ShellServices::Box::Warning, QStringLiteral("Waring"),
                                 QStringLiteral("Downdload soft fail."));
         return;
@@ -236,15 +241,20 @@ void Update::DownLoadProgress(int cur, int total) {
 void Update::DownLoadFinish() {
     std::string path;
     std::string expected;
+    std::string address;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         path = m_local_path;
         expected = m_expected_digest;
+        address = m_info.softPath;
     }
     const std::string digest = CMd5().FileDigest(path);
     const QString localPath = QString::fromUtf8(path.c_str());
     if (digest.empty() || digest != expected) {
-        QGuiApplication::clipboard()->setText(localPath);
+        // The damaged file goes; the service's address for it is what a
+        // user can fetch again.
+        Discard();
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(address.c_str()));
         m_services->ShowMessage(this, ShellServices::Box::Warning, QStringLiteral("Waring"),
                                 QStringLiteral("Download finish, but Md5 check fail.Download url has copied to clipboard."));
         return;
@@ -252,9 +262,18 @@ void Update::DownLoadFinish() {
     // The digest only shows the file arrived whole; whether it may run is
     // the signature's to say. The service sends none, so this fails closed
     // unless one was put beside the file.
-    if (!CheckInstallerOrWarn(*m_services, m_check, this, localPath)) return;
+    if (!CheckInstallerOrWarn(*m_services, m_check, this, localPath)) {
+        Discard();
+        return;
+    }
     if (!m_services->AskYesNo(this, QStringLiteral("Waring"), QStringLiteral("Download finish, update or give up?"))) {
         return;
     }
-    if (m_callback) m_callback->OpenDownloadedFile(path);
+    if (m_callback) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_handed_on = true;
+        }
+        m_callback->OpenDownloadedFile(path);
+    }
 }

@@ -22,8 +22,10 @@ class Update_Callback;
 // A client of the local update service: asks it for the newest release,
 // offers a different one, downloads the installer from the service in Base64
 // chunks into a private folder, checks it against the service's MD5 digest
-// and its signature, and hands it to the callback to start. Built ready to
-// be created with the main window as its callback; nothing creates it yet.
+// and its signature, and hands it to the callback to start. A download that
+// fails, or is still unfinished or not handed on when the client goes, is
+// removed with its folder. Built ready to be created with the main window as
+// its callback; nothing creates it yet.
 //
 // Threads: the service connection's receive thread, this object's worker
 // (Run: takes the queued messages every 50 ms) and the GUI thread, which
@@ -36,8 +38,6 @@ public:
     static constexpr const char* kOwnVersion = "0.5.0.0";
     static constexpr std::uint16_t kServicePort = 18888;
     static constexpr int kPollMs = 50;
-    // Extending the file to its size writes zeros in blocks of this.
-    static constexpr int kZeroBlock = 1 << 20;
 
     struct Setup {
         // Boxes and the question; null takes the real desktop.
@@ -83,6 +83,8 @@ private:
     void Handle(UpdateMsg& msg);
     void HandleChunk(const UpdateMsg& msg);
     void SendNewestUpdateRequest();
+    // Removes the download's file and its folder (unless handed on).
+    void Discard();
 
     Ui_Update ui;
     std::shared_ptr<ShellServices> m_services;
@@ -94,7 +96,9 @@ private:
     mutable std::mutex m_mutex;  // everything below
     CUpdateInfo m_info;
     std::unique_ptr<CFileBuffer> m_file;
+    std::string m_folder;  // the download's private folder, empty when none
     std::string m_local_path;
+    bool m_handed_on = false;  // the callback has the file: it stays
     std::string m_expected_digest;
     std::int64_t m_received = 0;
     std::int64_t m_total = 0;  // the first chunk's total, 0 before it

@@ -100,33 +100,76 @@ TEST_F(HttpDownloadTest, SameOriginRedirectIsFollowed) {
     EXPECT_EQ(testsupport::ReadFile(target), "the real body");
 }
 
-TEST_F(HttpDownloadTest, FailuresLeaveNoFile) {
+TEST_F(HttpDownloadTest, FailuresLeaveNoFileAndSayWhy) {
     server->Put("big.bin", Bytes(5000));
     const struct {
         const char* name;
         QString address;
         qint64 cap;
+        const char* why;
     } cases[] = {
-        {"404", server->Url("/status/404"), 1 << 20},
-        {"500", server->Url("/status/500"), 1 << 20},
-        {"302 without a redirect target", server->Url("/status/302"), 1 << 20},
-        {"redirect to another host", server->Url("/redirect-other/big.bin"), 1 << 20},
-        {"plain http", server->Url("/big.bin").replace("https:", "http:"), 1 << 20},
-        {"file address", QUrl::fromLocalFile(server->Root() + "/big.bin").toString(), 1 << 20},
-        {"empty address", QString(), 1 << 20},
-        {"announced length over the cap", server->Url("/big.bin"), 4999},
-        {"unannounced length over the cap", server->Url("/nolength/big.bin"), 4999},
+        {"404", server->Url("/status/404"), 1 << 20, "the server answered 404 Not Found"},
+        {"500", server->Url("/status/500"), 1 << 20, "the server answered 500 Internal Server Error"},
+        {"302 without a redirect target", server->Url("/status/302"), 1 << 20, "the server answered 302 Found"},
+        {"redirect to another host", server->Url("/redirect-other/big.bin"), 1 << 20,
+         "it was redirected to another server"},
+        {"plain http", server->Url("/big.bin").replace("https:", "http:"), 1 << 20,
+         "only https addresses are fetched"},
+        {"file address", QUrl::fromLocalFile(server->Root() + "/big.bin").toString(), 1 << 20,
+         "only https addresses are fetched"},
+        {"empty address", QString(), 1 << 20, "no address was given"},
+        {"announced length over the cap", server->Url("/big.bin"), 4999, "it is larger than 4999 bytes"},
+        {"unannounced length over the cap", server->Url("/nolength/big.bin"), 4999, "it is larger than 4999 bytes"},
+        {"announced length over a cap in KiB", server->Url("/length/5000"), 4096, "it is larger than 4 KiB"},
+        {"announced length over a cap in MiB", server->Url("/length/600000000"), 512LL << 20,
+         "it is larger than 512 MiB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(target);
         EXPECT_FALSE(Fetch(c.address, c.cap));
         EXPECT_FALSE(QFile::exists(target));
+        EXPECT_EQ(download->FailureText(), c.why);
     }
     // The cap itself is allowed.
     EXPECT_TRUE(Fetch(server->Url("/nolength/big.bin"), 5000));
     EXPECT_EQ(testsupport::ReadFile(target).size(), 5000u);
+    EXPECT_TRUE(download->FailureText().isEmpty());
+    // The caller tells: no box.
     EXPECT_TRUE(services->messages.empty());
+}
+
+// Told by the downloader: one box per failed download, certificate errors
+// included, naming the address and the cause; none for a success.
+TEST_F(HttpDownloadTest, BoxTellsEachFailureOnce) {
+    server->Put("file.bin", "bytes");
+    const auto fetch = [&](const QString& address) {
+        QSignalSpy finished(download.get(), &HttpDownload::taskFinished);
+        EXPECT_TRUE(download->Download(address, target, 100, HttpDownload::Failure::BoxTells));
+        EXPECT_TRUE(finished.wait(kWaitMs));
+        return finished.value(0).value(1).toBool();
+    };
+    EXPECT_TRUE(fetch(server->Url("/file.bin")));
+    EXPECT_TRUE(services->messages.empty());
+    EXPECT_FALSE(fetch(server->Url("/status/404")));
+    EXPECT_FALSE(fetch(QString()));
+    download = std::make_unique<HttpDownload>(services);  // trusts only the system's authorities
+    EXPECT_FALSE(fetch(server->Url("/file.bin")));
+    EXPECT_FALSE(QFile::exists(target));
+    ASSERT_EQ(services->messages.size(), 3u);
+    for (const auto& box : services->messages) {
+        EXPECT_EQ(box.title, "Error");
+        EXPECT_EQ(box.kind, ShellServices::Box::Warning);
+        EXPECT_EQ(box.button, ShellServices::Button::Ok);
+    }
+    EXPECT_EQ(services->messages[0].text,
+              "Download of " + server->Url("/status/404") + " failed: the server answered 404 Not Found.");
+    EXPECT_EQ(services->messages[1].text, "Download of  failed: no address was given.");
+    const QString tls = services->messages[2].text;
+    const QString refused =
+        "Download of " + server->Url("/file.bin") + " failed: the server's certificate was refused (";
+    EXPECT_TRUE(tls.startsWith(refused)) << tls.toStdString();
+    EXPECT_TRUE(tls.endsWith(").")) << tls.toStdString();
 }
 
 TEST_F(HttpDownloadTest, UntrustedCertificateIsNeverIgnored) {
@@ -147,7 +190,7 @@ TEST_F(HttpDownloadTest, UntrustedCertificateIsNeverIgnored) {
 TEST_F(HttpDownloadTest, MissingFolderShowsTheErrorBoxAndSendsNothing) {
     const QString path = testsupport::HomeDir() + "/no-such-folder/file.bin";
     QSignalSpy finished(download.get(), &HttpDownload::taskFinished);
-    EXPECT_TRUE(download->Download(server->Url("/file.bin"), path, 100));
+    EXPECT_FALSE(download->Download(server->Url("/file.bin"), path, 100));
     EXPECT_FALSE(download->IsBusy());
     QCoreApplication::processEvents();
     EXPECT_EQ(finished.count(), 0);

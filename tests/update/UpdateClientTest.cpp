@@ -202,9 +202,10 @@ TEST_F(UpdateClientTest, ChunksInOrderReachTheSignatureCheck) {
         const QString expected = QString("new version 0.6.0.0download progress %1%.").arg(c.label);
         ASSERT_TRUE(Until([&] { return Label(*client) == expected; })) << Label(*client).toStdString();
     }
-    // The service sends no signature: the digest matches, the file goes no further.
+    // The service sends no signature: the digest matches, the file goes no
+    // further and is removed with its folder.
     ASSERT_TRUE(Until([&] { return !services->messages.empty(); }));
-    EXPECT_EQ(testsupport::ReadFile(QString::fromStdString(path)), file.toStdString());
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(QString::fromStdString(path)).path()));
     ASSERT_EQ(services->messages.size(), 1u);
     EXPECT_EQ(services->messages[0].text, "Installer authenticity check fail.");
     EXPECT_TRUE(services->questions.empty());
@@ -241,7 +242,13 @@ TEST_F(UpdateClientTest, SignedDownloadIsHandedOnWhenTheUserAgrees) {
             EXPECT_EQ(QString::fromStdString(callback.paths[0]), path);
         }
         EXPECT_TRUE(services->messages.empty());
+        // A file handed on stays for the installer to run; one given up
+        // goes with the client.
         client.reset();
+        EXPECT_EQ(QFileInfo::exists(QFileInfo(path).path()), agree);
+        if (agree) {
+            EXPECT_EQ(testsupport::ReadFile(path), file.toStdString());
+        }
         service = std::make_unique<FakePeerService>(kPassword);
         setup.port = service->Port();
     }
@@ -259,7 +266,9 @@ TEST_F(UpdateClientTest, ChunksOutOfOrderFailTheDigest) {
     EXPECT_EQ(services->messages[0].title, "Waring");
     EXPECT_EQ(services->messages[0].text,
               "Download finish, but Md5 check fail.Download url has copied to clipboard.");
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromStdString(client->LocalPath()));
+    // The damaged file is gone; what can be fetched again is the service's address.
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "/srv/0.6.0.0");
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(QString::fromStdString(client->LocalPath())).path()));
     EXPECT_TRUE(callback.paths.empty());
 }
 
@@ -341,7 +350,7 @@ TEST_F(UpdateClientTest, HostileChunksAreDroppedAndADownloadFinishesOnce) {
     ASSERT_TRUE(Until([&] { return !services->messages.empty(); }));
     EXPECT_EQ(services->messages[0].text, "Installer authenticity check fail.");
     EXPECT_EQ(Label(*client), "new version 0.6.0.0download progress 100%.");
-    EXPECT_EQ(testsupport::ReadFile(QString::fromStdString(client->LocalPath())), file.toStdString());
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(QString::fromStdString(client->LocalPath())).path()));
 
     // The last chunk again, and the first; then an offer whose label shows
     // that both were handled.
@@ -352,4 +361,25 @@ TEST_F(UpdateClientTest, HostileChunksAreDroppedAndADownloadFinishesOnce) {
     EXPECT_EQ(services->messages.size(), 1u);
     EXPECT_TRUE(services->questions.empty());
     EXPECT_TRUE(callback.paths.empty());
+}
+
+// The file holds only what has arrived, never the announced size in zeros,
+// and an unfinished download goes with its folder when the client does.
+TEST_F(UpdateClientTest, TheFileGrowsAsBytesArriveAndAnUnfinishedOneGoesWithTheClient) {
+    auto client = Open();
+    Accept(*client, "0.6.0.0");
+    const QString path = QString::fromStdString(client->LocalPath());
+    const int total = 10 * 1000 * 1000;
+    QByteArray file(total, 'k');
+    const std::string digest = Md5(file);
+    ASSERT_TRUE(service->Send(JsonMessage(Chunk(file, 0, 100, total, digest))));
+    ASSERT_TRUE(Until([&] { return Label(*client) == "new version 0.6.0.0download progress 0%."; }));
+    EXPECT_EQ(QFileInfo(path).size(), 100);
+    ASSERT_TRUE(service->Send(JsonMessage(Chunk(file, 1000000, 100000, total, digest))));
+    ASSERT_TRUE(Until([&] { return Label(*client) == "new version 0.6.0.0download progress 1%."; }));
+    EXPECT_EQ(QFileInfo(path).size(), 1100000);
+    client.reset();
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(path).path()));
+    EXPECT_TRUE(QDir(temp.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    EXPECT_TRUE(services->messages.empty());
 }

@@ -1,6 +1,7 @@
 #include "RadovodOviziro.h"
 
 #include "AppParams.h"
+#include "CUtil.h"
 #include "HttpsServer.h"
 #include "RecordingServices.h"
 #include "SettingsFile.h"
@@ -13,7 +14,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextBrowser>
 
 #include <gtest/gtest.h>
@@ -37,9 +41,10 @@ class UpdateOfferTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         server = new HttpsServer;
+        untrusted = new HttpsServer;
         keys = new QTemporaryDir;
-        if (!server->Start()) {
-            error = server->Error();
+        if (!server->Start() || !untrusted->Start()) {
+            error = server->Error() + untrusted->Error();
             return;
         }
         key = MakeSigningKey(keys->path());
@@ -47,8 +52,10 @@ protected:
     }
     static void TearDownTestSuite() {
         delete server;
+        delete untrusted;
         delete keys;
         server = nullptr;
+        untrusted = nullptr;
         keys = nullptr;
     }
     void SetUp() override {
@@ -56,6 +63,7 @@ protected:
         services = std::make_shared<RecordingServices>();
         SettingsFile::Instance();  // loaded before the tests set what it holds
         AppParams::Instance()->m_skip_version = 0;
+        publicKey = key.publicPem;
     }
 
     // A window on the server's version file with `json`; returns once the
@@ -67,7 +75,7 @@ protected:
         setup.callback = &callback;
         setup.versionUrl = server->Url(path);
         setup.authorities = server->Authorities();
-        setup.publicKeyPem = key.publicPem;
+        setup.publicKeyPem = publicKey;
         auto window = std::make_unique<RadovodOviziro>(setup);
         QSignalSpy finished(&window->Downloader(), &HttpDownload::taskFinished);
         EXPECT_TRUE(finished.wait(kWaitMs));
@@ -81,25 +89,38 @@ protected:
     }
 
     // Clicks "Download" and waits until the installer and its signature have
-    // been fetched or one of them failed.
+    // been fetched ("Install") or one of them failed ("Download" again).
     void DownloadInstaller(RadovodOviziro& window) {
-        QSignalSpy finished(&window.Downloader(), &HttpDownload::taskFinished);
-        window.Form().pushButton_download->click();
-        while (finished.count() < 2) {
-            ASSERT_TRUE(finished.wait(kWaitMs));
-            if (!finished.last().value(1).toBool()) return;
-        }
+        QPushButton* button = window.Form().pushButton_download;
+        ASSERT_TRUE(button->isEnabled());
+        button->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return button->isEnabled(); }, kWaitMs));
+    }
+
+    // Signs `name` on the server: "<name>.sig" beside it.
+    void PutSignature(const QString& name) const {
+        const QString copy = keys->path() + '/' + name;
+        QFile::remove(copy);
+        QFile::copy(server->Root() + '/' + name, copy);
+        ASSERT_TRUE(key.Sign(copy));
+        QFile sig(copy + ".sig");
+        ASSERT_TRUE(sig.open(QIODevice::ReadOnly));
+        server->Put(name + ".sig", sig.readAll());
     }
 
     static HttpsServer* server;
+    // Its certificate comes from an authority the window doesn't know.
+    static HttpsServer* untrusted;
     static QTemporaryDir* keys;
     static SigningKey key;
     static QString error;
     std::shared_ptr<RecordingServices> services;
     RecordingCallback callback;
+    QByteArray publicKey;
 };
 
 HttpsServer* UpdateOfferTest::server = nullptr;
+HttpsServer* UpdateOfferTest::untrusted = nullptr;
 QTemporaryDir* UpdateOfferTest::keys = nullptr;
 SigningKey UpdateOfferTest::key;
 QString UpdateOfferTest::error;
@@ -232,13 +253,7 @@ TEST_F(UpdateOfferTest, ProgressOfTheInstallerOnly) {
 
 TEST_F(UpdateOfferTest, SignedInstallerReachesTheCallback) {
     server->Put("setup.bin", "installer bytes");
-    const QString signedCopy = keys->path() + "/setup.bin";
-    QFile::remove(signedCopy);
-    QFile::copy(server->Root() + "/setup.bin", signedCopy);
-    ASSERT_TRUE(key.Sign(signedCopy));
-    QFile sig(signedCopy + ".sig");
-    ASSERT_TRUE(sig.open(QIODevice::ReadOnly));
-    server->Put("setup.bin.sig", sig.readAll());
+    PutSignature("setup.bin");
 
     auto window = Open(Offer("/setup.bin"));
     services->messages.clear();
@@ -255,39 +270,136 @@ TEST_F(UpdateOfferTest, SignedInstallerReachesTheCallback) {
     EXPECT_TRUE(services->messages.empty());
 }
 
-TEST_F(UpdateOfferTest, UnsignedOrUnreachableInstallersGoNoFurther) {
+TEST_F(UpdateOfferTest, TamperedInstallerIsNotStarted) {
     server->Put("tampered.bin", "installer bytes, changed");
     server->Put("tampered.bin.sig", QByteArray(72, '\x30'));
+    AppParams::Instance()->m_skip_version = 20240805;
+    auto window = Open(Offer("/tampered.bin"));
+    auto* button = window->Form().pushButton_download;
+    DownloadInstaller(*window);
+    ASSERT_EQ(button->text(), "Install");
+    button->click();
+    ASSERT_EQ(services->messages.size(), 1u);
+    EXPECT_EQ(services->messages[0].title, "Waring");
+    EXPECT_EQ(services->messages[0].text, "Installer authenticity check fail.");
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_TRUE(callback.paths.empty());
+    EXPECT_TRUE(services->programs.isEmpty());
+}
+
+// Every way the installer or its signature can fail to arrive is told in
+// one box naming the address and the cause; nothing of it stays on disk, the
+// bar shows the failure (neither busy nor full) and Download is offered again.
+TEST_F(UpdateOfferTest, FailedDownloadsAreToldAndLeaveDownloadOffered) {
     server->Put("nosig.bin", "installer bytes");
     QFile::remove(server->Root() + "/nosig.bin.sig");
+    server->Put("bigsig.bin", "installer bytes");
+    server->Put("bigsig.bin.sig", QByteArray(5000, '\x30'));
+    server->Put("setup.bin", "installer bytes");
+    PutSignature("setup.bin");
+    untrusted->Put("setup.bin", "installer bytes");
+    const QString setupPath = QDir::toNativeSeparators(
+        QString::fromLocal8Bit(CUtil::AppDataPath().c_str()) + "/setup.exe");
+    enum class InTheWay { Nothing, Installer, Signature };
+    const auto failed = [](const QString& address, const QString& why) {
+        return "Download of " + address + " failed: " + why;
+    };
+    const QString http = server->Url("/nosig.bin").replace("https:", "http:");
+    const QString huge = server->Url("/length/600000000");
     const struct {
         const char* name;
         QString setup;
-        const char* buttonText;
+        QString box;  // the whole text, or its start when `whole` is false
+        bool whole;
+        InTheWay folder;  // a folder where the file goes
     } cases[] = {
-        {"bad signature", "/tampered.bin", "Install"},
-        {"no signature", "/nosig.bin", "Download"},
-        {"plain http", server->Url("/nosig.bin").replace("https:", "http:"), "Download"},
-        {"no installer", "/missing.bin", "Download"},
+        {"no installer", server->Url("/missing.bin"),
+         failed(server->Url("/missing.bin"), "the server answered 404 Not Found."), true, InTheWay::Nothing},
+        {"no signature", server->Url("/nosig.bin"),
+         failed(server->Url("/nosig.bin.sig"), "the server answered 404 Not Found."), true, InTheWay::Nothing},
+        {"signature over its cap", server->Url("/bigsig.bin"),
+         failed(server->Url("/bigsig.bin.sig"), "it is larger than 4 KiB."), true, InTheWay::Nothing},
+        {"installer over its cap", huge, failed(huge, "it is larger than 512 MiB."), true, InTheWay::Nothing},
+        {"untrusted certificate", untrusted->Url("/setup.bin"),
+         failed(untrusted->Url("/setup.bin"), "the server's certificate was refused ("), false, InTheWay::Nothing},
+        {"plain http", http, failed(http, "only https addresses are fetched."), true, InTheWay::Nothing},
+        {"installer can't be saved", server->Url("/setup.bin"), "Unable to save the file " + setupPath + ": ", false,
+         InTheWay::Installer},
+        {"signature can't be saved", server->Url("/setup.bin"), "Unable to save the file " + setupPath + ".sig: ",
+         false, InTheWay::Signature},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         AppParams::Instance()->m_skip_version = 20240805;
         auto window = Open(Offer(c.setup));
-        auto* button = window->Form().pushButton_download;
-        DownloadInstaller(*window);
-        EXPECT_EQ(button->text(), c.buttonText);
-        if (button->text() == "Install") {
-            ASSERT_TRUE(button->isEnabled());
-            button->click();
-            ASSERT_EQ(services->messages.size(), 1u);
-            EXPECT_EQ(services->messages[0].title, "Waring");
-            EXPECT_EQ(services->messages[0].text, "Installer authenticity check fail.");
-            services->messages.clear();
+        const QString installer = window->InstallerPath();
+        const QString folder = c.folder == InTheWay::Installer   ? installer
+                               : c.folder == InTheWay::Signature ? installer + ".sig"
+                                                                 : QString();
+        if (!folder.isEmpty()) {
+            ASSERT_TRUE(QDir().mkpath(folder));
         }
-        EXPECT_FALSE(button->isEnabled());
+        auto& ui = window->Form();
+        DownloadInstaller(*window);
+        if (!folder.isEmpty()) QDir(folder).removeRecursively();
+
+        ASSERT_EQ(services->messages.size(), 1u);
+        const QString text = services->messages[0].text;
+        if (c.whole) {
+            EXPECT_EQ(text, c.box);
+        } else {
+            EXPECT_TRUE(text.startsWith(c.box)) << text.toStdString();
+        }
+        EXPECT_EQ(ui.pushButton_download->text(), "Download");
+        EXPECT_TRUE(ui.pushButton_download->isEnabled());
+        EXPECT_GT(ui.progressBar->maximum(), 0) << "busy";
+        EXPECT_LT(ui.progressBar->value(), ui.progressBar->maximum()) << "full";
+        EXPECT_EQ(ui.progressBar->text(), "Download failed");
+        EXPECT_FALSE(QFileInfo(installer).exists());
+        EXPECT_FALSE(QFileInfo(installer + ".sig").exists());
         EXPECT_TRUE(callback.paths.empty());
-        EXPECT_TRUE(services->programs.isEmpty());
+        services->messages.clear();
+    }
+}
+
+TEST_F(UpdateOfferTest, AFailedDownloadCanBeRetried) {
+    server->Put("later.bin", "installer bytes");
+    QFile::remove(server->Root() + "/later.bin.sig");
+    AppParams::Instance()->m_skip_version = 20240805;
+    auto window = Open(Offer("/later.bin"));
+    auto& ui = window->Form();
+    DownloadInstaller(*window);
+    ASSERT_EQ(services->messages.size(), 1u);
+    ASSERT_EQ(ui.pushButton_download->text(), "Download");
+    // The signature is there now: the same button fetches both again.
+    PutSignature("later.bin");
+    DownloadInstaller(*window);
+    EXPECT_EQ(ui.pushButton_download->text(), "Install");
+    EXPECT_EQ(ui.progressBar->text(), "100%");
+    EXPECT_EQ(testsupport::ReadFile(window->InstallerPath()), "installer bytes");
+    EXPECT_EQ(services->messages.size(), 1u);
+}
+
+// Nothing a build without a usable key downloads could ever pass the check:
+// the offer says so and offers no download.
+TEST_F(UpdateOfferTest, ABuildThatCannotVerifyOffersNoDownload) {
+    server->Put("setup.bin", "installer bytes");
+    for (const QByteArray& pem : {QByteArray(), QByteArray("-----BEGIN PUBLIC KEY-----\nnot a key\n")}) {
+        SCOPED_TRACE(pem.toStdString());
+        publicKey = pem;
+        AppParams::Instance()->m_skip_version = 20240805;
+        auto window = Open(Offer("/setup.bin"));
+        auto& ui = window->Form();
+        EXPECT_EQ(ui.textBrowser->toPlainText(),
+                  "Current Version:1.2.1.0\nNew Version:20240805\nDesc: Faster.\n"
+                  "Download unavailable: this build cannot verify updates.");
+        EXPECT_FALSE(ui.pushButton_download->isHidden());
+        EXPECT_FALSE(ui.pushButton_download->isEnabled());
+        EXPECT_FALSE(ui.checkBox->isHidden());
+        QFile::remove(window->InstallerPath());
+        window->slot_download();
+        EXPECT_FALSE(window->Downloader().IsBusy());
+        EXPECT_FALSE(QFile::exists(window->InstallerPath()));
     }
 }
 

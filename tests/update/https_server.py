@@ -4,7 +4,8 @@ Usage: https_server.py ROOT CERT KEY. Serves the files under ROOT on
 127.0.0.1 at a free port and prints "PORT <n>" once it listens. Special
 paths: /status/<code>, /redirect-same/<name>, /redirect-other/<name> (to
 https://localhost:<port>/<name>), /nolength/<name> (no Content-Length),
-/stall/<name> (half the file, then silence until the client goes).
+/stall/<name> (half the file, then silence until the client goes),
+/length/<n> (announces n bytes, sends at most 64 KiB of them and closes).
 """
 import http.server
 import os
@@ -55,6 +56,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.reply(int(name), b"status page", head)
         elif kind == "redirect-same":
             self.reply(302, b"moved", head, headers=[("Location", "/" + name)])
+        elif kind == "length":
+            announced = int(name)
+            self.send_response(200)
+            self.send_header("Content-Length", str(announced))
+            self.send_header("Connection", "close")
+            self.close_connection = True
+            self.end_headers()
+            if not head:
+                self.wfile.write(b"x" * min(announced, 65536))
         elif kind == "redirect-other":
             port = self.server.server_address[1]
             self.reply(302, b"moved", head, headers=[("Location", "https://localhost:%d/%s" % (port, name))])
