@@ -96,6 +96,13 @@ QDetectWindow::QDetectWindow(QWidget* parent, std::shared_ptr<ShellServices> ser
         m_model->setHorizontalHeaderItem(c, m_header_items[c]);
     }
     ui->tableView->verticalHeader()->hide();
+    // At the form's size the table gets a narrow strip beside the tabs: the
+    // columns share its width, so every one stays in view (texts that don't
+    // fit are cut short) and they widen with the window.
+    QHeaderView* columns = ui->tableView->horizontalHeader();
+    columns->setSectionResizeMode(QHeaderView::Stretch);
+    columns->setMinimumSectionSize(columns->fontMetrics().averageCharWidth() * 2);
+    columns->setTextElideMode(Qt::ElideRight);
     ui->tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
     ui->tableView->setSelectionMode(QAbstractItemView::SingleSelection);
     ui->tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
