@@ -288,10 +288,12 @@ TEST_F(TestPointFiles, APipeIsRefusedWithoutWaitingForItsOtherEnd) {
     ASSERT_GE(reader, 0);
     AddFreq("5", "1", "150", "5");
     services->saveAnswer = pipe;
+    const size_t before = services->messages.size();
     window.SaveTestPoints();
     char byte = 0;
     EXPECT_EQ(::read(reader, &byte, 1), 0);  // end of file: no writer ever came
     ::close(reader);
+    ASSERT_EQ(services->messages.size(), before + 1);
     EXPECT_EQ(LastMessage(), QStringLiteral("Can't open file."));
 }
 
