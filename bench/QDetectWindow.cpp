@@ -17,7 +17,9 @@
 #include <cstdio>
 #include <limits>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,8 +35,37 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-std::FILE* OpenFile(const QString& path, const char* mode) {
-    return std::fopen(QFile::encodeName(path).constData(), mode);
+// Opening a named pipe waits for its other end, for ever when none comes, and
+// opening a device can act on it: a test-point file is checked to be a
+// regular file before it is opened, and opened without waiting, should a
+// pipe take its place in between. nullptr for anything else.
+std::FILE* OpenForReading(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    std::FILE* file = nullptr;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) file = ::fdopen(fd, "rb");
+    if (!file) ::close(fd);
+    return file;
+}
+
+// As fopen "wb", but a pipe is refused instead of waited on for a reader.
+// Other files (a device such as /dev/full included) are written as chosen.
+std::FILE* OpenForWriting(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(name.constData(), &info) == 0 && S_ISFIFO(info.st_mode)) return nullptr;
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    std::FILE* file = nullptr;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &info) == 0 && !S_ISFIFO(info.st_mode) && flags != -1 &&
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
+        file = ::fdopen(fd, "wb");
+    if (!file) ::close(fd);
+    return file;
 }
 
 // The number form of a cell filled from a file: up to 6 significant digits,
@@ -65,6 +96,13 @@ QDetectWindow::QDetectWindow(QWidget* parent, std::shared_ptr<ShellServices> ser
         m_model->setHorizontalHeaderItem(c, m_header_items[c]);
     }
     ui->tableView->verticalHeader()->hide();
+    // At the form's size the table gets a narrow strip beside the tabs: the
+    // columns share its width, so every one stays in view (texts that don't
+    // fit are cut short) and they widen with the window.
+    QHeaderView* columns = ui->tableView->horizontalHeader();
+    columns->setSectionResizeMode(QHeaderView::Stretch);
+    columns->setMinimumSectionSize(columns->fontMetrics().averageCharWidth() * 2);
+    columns->setTextElideMode(Qt::ElideRight);
     ui->tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
     ui->tableView->setSelectionMode(QAbstractItemView::SingleSelection);
     ui->tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -228,7 +266,7 @@ void QDetectWindow::SaveTestPoints() {
     const QString path =
         m_services->ChooseSaveFile(this, tr("Save Sniffer File"), QString(), tr("Sniffer Files (*.kbin)"));
     if (path.isEmpty()) return;
-    std::FILE* file = OpenFile(path, "wb");
+    std::FILE* file = OpenForWriting(path);
     if (!file) return Warn("Can't open file.");
     const QByteArray text = TestPointsToJson(TablePoints(), m_mode);
     bool ok = std::fwrite(text.constData(), 1, text.size(), file) == static_cast<size_t>(text.size());
@@ -246,11 +284,9 @@ void QDetectWindow::OpenTestPoints() {
     const QString path =
         m_services->ChooseOpenFile(this, tr("Open Sniffer File"), QString(), tr("Sniffer Files (*.kbin)"));
     if (path.isEmpty()) return;
-    FilePtr file(OpenFile(path, "rb"));
-    // A folder or a device opens too, but is no test-point file.
-    struct stat info {};
-    if (!file || ::fstat(::fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode))
-        return Warn("Can't open file.");
+    // A folder, a pipe or a device is no test-point file.
+    FilePtr file(OpenForReading(path));
+    if (!file) return Warn("Can't open file.");
     const char* formatError = "file is empty or format error.";
     if (std::fseek(file.get(), 0, SEEK_END) != 0) return Warn(formatError);
     const long size = std::ftell(file.get());

@@ -32,6 +32,8 @@ public:
     // table's unit times 1000 (Hz for a table in kHz); duty is only shown.
     void OnMeasurement(float duty, float freq);
     // The table to and from a test-point file, through the file choosers.
+    // Open reads regular files only; both refuse a named pipe ("Can't open
+    // file.") instead of waiting for its other end.
     void SaveTestPoints();
     void OpenTestPoints();
     // Column 2's header: "Duty" (0) or "Freq" (1); other modes change nothing.

@@ -57,6 +57,13 @@ QWindowAnaysis::QWindowAnaysis(QWidget* parent)
     m_model->setHorizontalHeaderLabels({tr("Header"), tr("Msg"), tr("Checksum"), tr("Comment")});
     ui->tableView->setModel(m_model);
     ui->tableView->verticalHeader()->hide();
+    // At the form's size the table gets a narrow strip beside the filter
+    // panel: the columns share its width, so every one stays in view (texts
+    // that don't fit are cut short) and they widen with the window.
+    QHeaderView* columns = ui->tableView->horizontalHeader();
+    columns->setSectionResizeMode(QHeaderView::Stretch);
+    columns->setMinimumSectionSize(columns->fontMetrics().averageCharWidth() * 2);
+    columns->setTextElideMode(Qt::ElideRight);
     ui->tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
     ui->tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(ui->tableView, &QTableView::clicked, this, &QWindowAnaysis::onTableClicked);

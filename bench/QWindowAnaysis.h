@@ -43,10 +43,12 @@ public:
     // a batch or rebuild under way stops adding rows.
     void Clear();
     // Writes the table into the sheet "Sheet1" of the file at `path` through
-    // the ODBC driver the connection template names. False when the path
-    // holds a character that would change the connection string (" ; { }
-    // or a control character), the driver is missing, the file does not
-    // open, or creating the sheet or any row fails.
+    // the ODBC driver the connection template names. False, with nothing
+    // written, when the path holds a character that would change the
+    // connection string (" ; { } or a control character) or one beyond ASCII
+    // (the driver manager would hand the driver another name); false too when
+    // the driver is missing, the file does not open, or creating the sheet or
+    // any row fails.
     bool ExportToExcel(const QString& path);
     void SetConnectionTemplate(const QString& connectionTemplate) { m_connection_template = connectionTemplate; }
     const QString& ConnectionTemplate() const { return m_connection_template; }

@@ -15,11 +15,15 @@ namespace {
 
 const char* const kConnectionName = "excelexport";
 
-// Characters that would end the path's value or open another key in the
-// connection string.
-bool IsSafeInConnectionString(const QString& path) {
+// Whether the driver gets exactly this path. Refused: characters that would
+// end the path's value or open another key in the connection string, and
+// every character beyond ASCII: the driver manager turns the wide connection
+// string into bytes for a driver without wide calls as it sees fit (UTF-8 cut
+// short by the extra bytes, Latin-1, or the low byte of each UTF-16 unit), so
+// the rows would land in a file of another name.
+bool ReachesTheDriverUnchanged(const QString& path) {
     for (QChar c : path) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QLatin1Char('"') || c == QLatin1Char(';') ||
+        if (c.unicode() < 0x20 || c.unicode() >= 0x7F || c == QLatin1Char('"') || c == QLatin1Char(';') ||
             c == QLatin1Char('{') || c == QLatin1Char('}'))
             return false;
     }
@@ -37,7 +41,7 @@ void KeepOdbcInstallerLoaded() {
 }  // namespace
 
 bool QWindowAnaysis::ExportToExcel(const QString& path) {
-    if (path.isEmpty() || !IsSafeInConnectionString(path)) return false;
+    if (path.isEmpty() || !ReachesTheDriverUnchanged(path)) return false;
     KeepOdbcInstallerLoaded();
     const QString name = QLatin1String(kConnectionName);
     bool written = false;

@@ -14,6 +14,7 @@
 #include <QtCharts/QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -53,9 +54,24 @@ constexpr double kCurveWidth = 1.0;
 // Room a chart needs around its plot: margins, axis lines and spacing.
 constexpr int kChartFrame = 60;
 
-// About what the axis draws for a bound: one decimal.
-QString AxisLabel(double v) {
-    return QString::number(v, 'f', 1);
+// The chart gives its horizontal axes at most this share of the height below
+// its title; an axis that needs more has its labels and title cut to "...".
+constexpr double kHorizontalAxesShare = 0.4;
+// Space around an axis' labels, around its title and below the chart title.
+constexpr int kTextPadding = 8;
+
+// Width of the widest of the `ticks` labels the axis draws over its range.
+// With no label format (none is set here) the axis gives every label as many
+// decimals as the step between labels needs, at least one: 0..4000 gives
+// "4000.0", 0.0001..0.0006 in 5 labels "0.00010" and so on.
+int WidestLabel(const QFontMetrics& metrics, const QValueAxis* axis, int ticks) {
+    const double min = axis->min();
+    const double step = ticks > 1 ? (axis->max() - min) / (ticks - 1) : 0.0;
+    const int decimals = step > 0 ? std::max(static_cast<int>(-std::floor(std::log10(step))), 0) + 1 : 1;
+    int widest = 0;
+    for (int i = 0; i < std::max(ticks, 1); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(QString::number(min + i * step, 'f', decimals)));
+    return widest;
 }
 
 // OpenGL drawing needs a real display; headless platforms draw in software.
@@ -155,17 +171,23 @@ void QwtChart::FitMinimumSize() {
     const QValueAxis* x = AxisX();
     const QValueAxis* y = AxisY();
     const QFontMetrics labels(x ? x->labelsFont() : font());
-    const int titleWidth = m_chart->title().isEmpty() ? 0 : title.horizontalAdvance(m_chart->title());
-    const int labelWidth = x ? std::max(labels.horizontalAdvance(AxisLabel(x->min())),
-                                        labels.horizontalAdvance(AxisLabel(x->max())))
-                             : 0;
-    const int yLabelWidth = y ? std::max(labels.horizontalAdvance(AxisLabel(y->min())),
-                                         labels.horizontalAdvance(AxisLabel(y->max())))
-                              : 0;
+    const bool titled = !m_chart->title().isEmpty();
+    const int titleWidth = titled ? title.horizontalAdvance(m_chart->title()) : 0;
+    const int labelWidth = x ? WidestLabel(labels, x, 3) : 0;
+    const int yLabelWidth = y ? WidestLabel(labels, y, 2) : 0;
     const int width = std::max(titleWidth + kChartFrame, yLabelWidth + 3 * (labelWidth + labels.averageCharWidth() * 2) +
                                                              kChartFrame);
-    // The title, the x labels and two y labels apart.
-    const int height = (m_chart->title().isEmpty() ? 0 : title.height() * 2) + labels.height() * 4 + kChartFrame / 4;
+    // The title, the x labels and two y labels apart; and below the title
+    // enough height that the x labels and the x axis' title fit the axes'
+    // share of it.
+    int height = (titled ? title.height() * 2 : 0) + labels.height() * 4 + kChartFrame / 4;
+    if (x) {
+        int axis = labels.height() + kTextPadding;
+        if (!x->titleText().isEmpty()) axis += QFontMetrics(x->titleFont()).height() + kTextPadding;
+        const int margins = m_chart->margins().top() + m_chart->margins().bottom() + 4;  // and the pane's own
+        height = std::max(height, (titled ? title.height() + kTextPadding : 0) +
+                                      static_cast<int>(std::ceil(axis / kHorizontalAxesShare)) + margins);
+    }
     setMinimumSize(width, height);
 }
 
@@ -175,22 +197,20 @@ void QwtChart::FitTickCounts() {
     if (!x || !y || !m_view) return;
     const QFontMetrics labels(x->labelsFont());
     const QFontMetrics title(m_chart->titleFont());
-    const int xLabel = std::max(labels.horizontalAdvance(AxisLabel(x->min())),
-                                labels.horizontalAdvance(AxisLabel(x->max()))) +
-                       labels.averageCharWidth() * 2;
-    const int yLabel = std::max(labels.horizontalAdvance(AxisLabel(y->min())),
-                                labels.horizontalAdvance(AxisLabel(y->max())));
+    const int yLabel = WidestLabel(labels, y, y->tickCount());
     const int titleHeight = m_chart->title().isEmpty() ? 0 : title.height() * 2;
     const int plotWidth = m_view->width() - yLabel - kChartFrame;
     const int plotHeight = m_view->height() - titleHeight - labels.height() * 2 - kChartFrame;
     // 5 labels when there is room, else 3 (ends and middle), else the ends.
-    auto fit = [](int room, int perLabel) {
+    // The x labels are measured as drawn: fewer labels may need fewer decimals.
+    auto fit = [](int room, const auto& perLabel) {
         for (int n : {5, 3})
-            if (n * perLabel <= room) return n;
+            if (n * perLabel(n) <= room) return n;
         return 2;
     };
-    const int xTicks = fit(plotWidth, xLabel);
-    const int yTicks = fit(plotHeight, labels.height() * 2);
+    const int spacing = labels.averageCharWidth() * 2;
+    const int xTicks = fit(plotWidth, [&](int n) { return WidestLabel(labels, x, n) + spacing; });
+    const int yTicks = fit(plotHeight, [&](int) { return labels.height() * 2; });
     if (x->tickCount() != xTicks) x->setTickCount(xTicks);
     if (y->tickCount() != yTicks) y->setTickCount(yTicks);
 }

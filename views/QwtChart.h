@@ -97,7 +97,8 @@ protected:
 private:
     void SetupKind(int kind);
     // Fewer labels where the pane is small, so that none is cut or dropped,
-    // and a minimum size that keeps the title whole.
+    // and a minimum size that keeps the title whole and leaves the x axis
+    // room for its labels and its title.
     void FitTickCounts();
     void FitMinimumSize();
     bool CanDraw(int n) const;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
@@ -11,6 +12,18 @@
 namespace spreadsheet {
 
 namespace {
+
+// A cell's text as the file holds it. Readers turn every _xHHHH_ into the
+// character HHHH (the library writes control characters that way), so text
+// that merely looks like such an escape gets its underscore escaped as
+// _x005F_ and reads back as written.
+QByteArray CellText(const QString& text) {
+    static const QRegularExpression kLooksEscaped(QStringLiteral("_(?=x[0-9A-Fa-f]{4}_)"));
+    if (!text.contains(QLatin1String("_x"))) return text.toUtf8();
+    QString escaped = text;
+    escaped.replace(kLooksEscaped, QStringLiteral("_x005F_"));
+    return escaped.toUtf8();
+}
 
 // Writes every sheet and cell into a file the library creates at `path`.
 bool WriteXlsx(const Sheets& sheets, const QByteArray& path) {
@@ -27,7 +40,7 @@ bool WriteXlsx(const Sheets& sheets, const QByteArray& path) {
         for (const auto& cell : sheet->AllCells()) {
             const lxw_error e = worksheet_write_string(out, static_cast<lxw_row_t>(cell.first.first - 1),
                                                        static_cast<lxw_col_t>(cell.first.second - 1),
-                                                       cell.second.toUtf8().constData(), nullptr);
+                                                       CellText(cell.second).constData(), nullptr);
             if (e != LXW_NO_ERROR) {
                 ok = false;
                 break;

@@ -4,6 +4,7 @@
 #include "CMsgData.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -12,7 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <list>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
 
 namespace {
 
@@ -50,6 +56,21 @@ QStringList ReadBack(const QString& path) {
     }
     QSqlDatabase::removeDatabase(name);
     return rows;
+}
+
+// A folder's entries as the bytes of their names (Qt's listing skips names
+// that are no text in the locale's encoding), sorted.
+std::vector<std::string> RawEntries(const QString& folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) return {"<no folder>"};
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 class AnalysisExport : public ::testing::Test {
@@ -116,6 +137,31 @@ TEST_F(AnalysisExport, PathsThatWouldChangeTheConnectionStringAreRefused) {
         EXPECT_FALSE(QFileInfo::exists(path)) << name;
     }
     EXPECT_TRUE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+// The ODBC driver manager hands a name with characters beyond ASCII to the
+// driver changed (cut short, or as Latin-1 or the low byte of each
+// character), so the rows would land in another file: such paths are refused
+// and nothing is written anywhere. ASCII names, spaces and quotes included,
+// land at the exact path.
+TEST_F(AnalysisExport, FilesLandAtTheNamedPathOrNowhere) {
+    Feed({Packet({0x01, 0x80}, "x")});
+    const QString nonAscii = folder + QString::fromUtf8("/Ordner \xC3\xA4");
+    ASSERT_TRUE(QDir().mkpath(nonAscii));
+    for (const QString& path :
+         {folder + QString::fromUtf8("/packets \xC3\xA4.sqlite"), folder + QString::fromUtf8("/\xC3\xA4\xC3\xA4.sqlite"),
+          folder + QString::fromUtf8("/\xE2\x82\xAC.sqlite"), folder + QString::fromUtf8("/\xF0\x9F\x93\x88.sqlite"),
+          folder + QString::fromUtf8("/packets\xC2\xA0.sqlite"), nonAscii + QStringLiteral("/packets.sqlite")}) {
+        EXPECT_FALSE(window.ExportToExcel(path)) << path.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    }
+    EXPECT_EQ(RawEntries(folder), std::vector<std::string>({"Ordner \xC3\xA4"}));
+    EXPECT_EQ(RawEntries(nonAscii), std::vector<std::string>());
+
+    const QString ascii = folder + QStringLiteral("/packets 'one' ~.sqlite");
+    ASSERT_TRUE(window.ExportToExcel(ascii));
+    EXPECT_EQ(ReadBack(ascii), QStringList({"01 ||80|x"}));
+    EXPECT_EQ(RawEntries(folder), std::vector<std::string>({"Ordner \xC3\xA4", "packets 'one' ~.sqlite"}));
 }
 
 }  // namespace

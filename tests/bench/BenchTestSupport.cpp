@@ -29,10 +29,14 @@ bool WriteFile(const QString& path, const QByteArray& bytes) {
 namespace {
 
 const char* const kXlsxReader = R"(
-import json, sys, zipfile
+import json, re, sys, zipfile
 import xml.etree.ElementTree as ET
 M = '{http://schemas.openxmlformats.org/spreadsheetml/2006/main}'
 R = '{http://schemas.openxmlformats.org/officeDocument/2006/relationships}'
+# Cell texts carry characters XML can't hold as _xHHHH_; spreadsheet
+# programs turn every such escape back into its character.
+def text(value):
+    return re.sub('_x([0-9A-Fa-f]{4})_', lambda m: chr(int(m.group(1), 16)), value)
 try:
     z = zipfile.ZipFile(sys.argv[1])
     rels = {r.get('Id'): r.get('Target') for r in ET.fromstring(z.read('xl/_rels/workbook.xml.rels'))}
@@ -52,7 +56,7 @@ try:
                 value = ''.join(t.text or '' for t in c.iter(M + 't'))
             else:
                 value = v.text if v is not None else ''
-            print(c.get('r') + '=' + json.dumps(value, ensure_ascii=False))
+            print(c.get('r') + '=' + json.dumps(text(value), ensure_ascii=False))
 except Exception as e:
     print('error:' + str(e))
 )";

@@ -26,7 +26,7 @@ TEST_F(ExportExecl, CellsAndSheetOrderReachTheFile) {
     book.SetCell(2, 3, QStringLiteral("51 "));
     book.SetCell(3, 2, QString::fromUtf8("Leistung \xC3\xBC \xE2\x82\xAC"));
     book.SetCell(4, 1, QStringLiteral("two\nlines & <tags>"));
-    book.SetCell(5, 1, QStringLiteral("bell\a"));  // kept in the format's own escape
+    book.SetCell(5, 1, QStringLiteral("bell\a"));  // written in the format's own escape
     book.SetCell(1, 1, QStringLiteral("Header again"));  // replaces
     book.AddSheet(QStringLiteral("Second"), 1);           // after Sheet1, and current
     book.SetCell(1, 1, QStringLiteral("on second"));
@@ -37,7 +37,7 @@ TEST_F(ExportExecl, CellsAndSheetOrderReachTheFile) {
     EXPECT_EQ(benchtest::XlsxContent(path),
               QStringList({"sheet:Sheet1", "A1=\"Header again\"", "C2=\"51 \"",
                            QString::fromUtf8("B3=\"Leistung \xC3\xBC \xE2\x82\xAC\""),
-                           "A4=\"two\\nlines & <tags>\"", "A5=\"bell_x0007_\"", "sheet:Third", "B2=\"on third\"", "sheet:Second",
+                           "A4=\"two\\nlines & <tags>\"", "A5=\"bell\\u0007\"", "sheet:Third", "B2=\"on third\"", "sheet:Second",
                            "A1=\"on second\"", "sheet:Last"}));
     EXPECT_EQ(FolderFiles(), QStringList({"export.xlsx"}));  // no temporary file left
     book.Close();
@@ -46,6 +46,37 @@ TEST_F(ExportExecl, CellsAndSheetOrderReachTheFile) {
     book.SetCell(1, 1, QStringLiteral("closed"));
     EXPECT_FALSE(book.Save(Path("after-close.xlsx")));
     EXPECT_FALSE(QFileInfo::exists(Path("after-close.xlsx")));
+}
+
+// Texts that look like the format's _xHHHH_ escape, or hold characters that
+// need one, read back as written.
+TEST_F(ExportExecl, TrickyCellsReadBackAsWritten) {
+    const QString cells[] = {
+        QStringLiteral("_x0041_"),       QStringLiteral("_x005F_"),       QStringLiteral("_x005f_"),
+        QStringLiteral("_x0041_x0042_"), QStringLiteral("__x0041__"),     QStringLiteral("a_x0041_b_x00e9_c"),
+        QStringLiteral("_x0007_\a"),     QStringLiteral("_x0000_"),       QStringLiteral("_X0041_"),
+        QStringLiteral("_x004_"),        QStringLiteral("_x00411_"),      QStringLiteral("_xGGGG_"),
+        QStringLiteral("_x0041"),        QStringLiteral("x0041_"),        QStringLiteral("_x_"),
+        QStringLiteral("_"),             QStringLiteral("tab\tand\r\n"), QString::fromUtf8("_x00FC_ \xC3\xBC"),
+    };
+    QExportExecl book;
+    const QString path = Path("tricky.xlsx");
+    ASSERT_TRUE(book.Open(path));
+    QStringList expected = {QStringLiteral("sheet:Sheet1")};
+    int row = 0;
+    for (const QString& text : cells) {
+        book.SetCell(++row, 1, text);
+        // The reader's form: the text as a JSON string.
+        QString json = text;
+        json.replace(QLatin1String("\\"), QLatin1String("\\\\"))
+            .replace(QLatin1String("\a"), QLatin1String("\\u0007"))
+            .replace(QLatin1String("\t"), QLatin1String("\\t"))
+            .replace(QLatin1String("\r"), QLatin1String("\\r"))
+            .replace(QLatin1String("\n"), QLatin1String("\\n"));
+        expected << QStringLiteral("A%1=\"%2\"").arg(row).arg(json);
+    }
+    ASSERT_TRUE(book.Save(path));
+    EXPECT_EQ(benchtest::XlsxContent(path), expected);
 }
 
 TEST_F(ExportExecl, InvalidSheetsAndCellsChangeNothing) {

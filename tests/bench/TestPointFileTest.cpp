@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
@@ -16,6 +17,14 @@
 #include <QTableView>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -239,6 +248,52 @@ TEST_F(TestPointFiles, MalformedFilesAreRefusedWithoutRows) {
     EXPECT_EQ(LastMessage(), QStringLiteral("Can't open file."));
     services->fileAnswer = folder;  // a folder opens but cannot be read
     window.OpenTestPoints();
+    EXPECT_EQ(LastMessage(), QStringLiteral("Can't open file."));
+}
+
+// A named pipe chosen as a test-point file is refused as it is, before it is
+// opened: opening a pipe waits for its other end, for ever when none comes.
+TEST_F(TestPointFiles, APipeIsRefusedWithoutWaitingForItsOtherEnd) {
+    const QString pipe = folder + QStringLiteral("/points.kbin");
+    const QByteArray name = QFile::encodeName(pipe);
+    ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+
+    // Plays the writer a window blocked in opening the pipe waits for: it
+    // lets such a window go on, and tells that it had opened the pipe.
+    std::atomic<bool> done{false};
+    std::atomic<bool> openedByWindow{false};
+    std::thread writer([&] {
+        while (!done) {
+            const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);  // only with a reader
+            if (fd >= 0) {
+                openedByWindow = true;
+                ::close(fd);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    services->fileAnswer = pipe;
+    window.OpenTestPoints();
+    done = true;
+    writer.join();
+    EXPECT_FALSE(openedByWindow) << "the window opened the pipe and waited for a writer";
+    EXPECT_EQ(LastMessage(), QStringLiteral("Can't open file."));
+    EXPECT_EQ(window.RowCount(), 0);
+    EXPECT_EQ(window.Mode(), -1);
+
+    // Saving onto a pipe is refused too. A reader holds it open, so that a
+    // window that writes into it does not wait: what it wrote would be read.
+    const int reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    AddFreq("5", "1", "150", "5");
+    services->saveAnswer = pipe;
+    const size_t before = services->messages.size();
+    window.SaveTestPoints();
+    char byte = 0;
+    EXPECT_EQ(::read(reader, &byte, 1), 0);  // end of file: no writer ever came
+    ::close(reader);
+    ASSERT_EQ(services->messages.size(), before + 1);
     EXPECT_EQ(LastMessage(), QStringLiteral("Can't open file."));
 }
 
