@@ -5,10 +5,10 @@
 std::string EventCommon::ToJson() const
 {
     Json::Value doc(Json::objectValue);
-    doc["Summary"] = Summary;
-    jsonfields::PutLow32(doc, "eventNumber", eventNumber);
-    doc["logData"] = logData;
-    doc["typeString"] = typeString;
+    jsonfields::PutText(doc, "Summary", Summary);
+    jsonfields::PutInt64(doc, "eventNumber", eventNumber);
+    jsonfields::PutText(doc, "logData", logData);
+    jsonfields::PutText(doc, "typeString", typeString);
     return jsonfields::Styled(doc);
 }
 
@@ -18,8 +18,8 @@ void EventCommon::FromJson(const std::string& text)
     if (!jsonfields::ParseObject(text, doc)) {
         return;
     }
-    jsonfields::TakeString(doc, "Summary", Summary);
+    jsonfields::TakeText(doc, "Summary", Summary);
     jsonfields::TakeInt(doc, "eventNumber", eventNumber);
-    jsonfields::TakeString(doc, "logData", logData);
-    jsonfields::TakeString(doc, "typeString", typeString);
+    jsonfields::TakeText(doc, "logData", logData);
+    jsonfields::TakeText(doc, "typeString", typeString);
 }

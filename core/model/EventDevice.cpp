@@ -5,13 +5,13 @@
 std::string EventDevice::ToJson() const
 {
     Json::Value doc(Json::objectValue);
-    doc["bootLoaderVersion"] = bootLoaderVersion;
-    doc["deviceType"] = deviceType;
-    doc["firewareVersion"] = firewareVersion;
-    doc["firmwareBuildDate"] = firmwareBuildDate;
-    doc["hardwareVersion"] = hardwareVersion;
-    doc["serialNumber"] = serialNumber;
-    doc["softwareVersion"] = softwareVersion;
+    jsonfields::PutText(doc, "bootLoaderVersion", bootLoaderVersion);
+    jsonfields::PutText(doc, "deviceType", deviceType);
+    jsonfields::PutText(doc, "firewareVersion", firewareVersion);
+    jsonfields::PutText(doc, "firmwareBuildDate", firmwareBuildDate);
+    jsonfields::PutText(doc, "hardwareVersion", hardwareVersion);
+    jsonfields::PutText(doc, "serialNumber", serialNumber);
+    jsonfields::PutText(doc, "softwareVersion", softwareVersion);
     return jsonfields::Styled(doc);
 }
 
@@ -21,11 +21,11 @@ void EventDevice::FromJson(const std::string& text)
     if (!jsonfields::ParseObject(text, doc)) {
         return;
     }
-    jsonfields::TakeString(doc, "bootLoaderVersion", bootLoaderVersion);
-    jsonfields::TakeString(doc, "deviceType", deviceType);
-    jsonfields::TakeString(doc, "firewareVersion", firewareVersion);
-    jsonfields::TakeString(doc, "firmwareBuildDate", firmwareBuildDate);
-    jsonfields::TakeString(doc, "hardwareVersion", hardwareVersion);
-    jsonfields::TakeString(doc, "serialNumber", serialNumber);
-    jsonfields::TakeString(doc, "softwareVersion", softwareVersion);
+    jsonfields::TakeText(doc, "bootLoaderVersion", bootLoaderVersion);
+    jsonfields::TakeText(doc, "deviceType", deviceType);
+    jsonfields::TakeText(doc, "firewareVersion", firewareVersion);
+    jsonfields::TakeText(doc, "firmwareBuildDate", firmwareBuildDate);
+    jsonfields::TakeText(doc, "hardwareVersion", hardwareVersion);
+    jsonfields::TakeText(doc, "serialNumber", serialNumber);
+    jsonfields::TakeText(doc, "softwareVersion", softwareVersion);
 }

@@ -5,12 +5,12 @@
 std::string EventGroup::ToJson() const
 {
     Json::Value doc(Json::objectValue);
-    jsonfields::PutLow32(doc, "FirstEventNumber", FirstEventNumber);
-    jsonfields::PutLow32(doc, "eventCount", eventCount);
-    jsonfields::PutLow32(doc, "failureCount", failureCount);
-    jsonfields::PutLow32(doc, "lastEventNumber", lastEventNumber);
-    doc["phase"] = phase;
-    jsonfields::PutLow32(doc, "warningCount", warningCount);
+    jsonfields::PutInt64(doc, "FirstEventNumber", FirstEventNumber);
+    jsonfields::PutInt64(doc, "eventCount", eventCount);
+    jsonfields::PutInt64(doc, "failureCount", failureCount);
+    jsonfields::PutInt64(doc, "lastEventNumber", lastEventNumber);
+    jsonfields::PutText(doc, "phase", phase);
+    jsonfields::PutInt64(doc, "warningCount", warningCount);
     return jsonfields::Styled(doc);
 }
 
@@ -24,6 +24,6 @@ void EventGroup::FromJson(const std::string& text)
     jsonfields::TakeInt(doc, "eventCount", eventCount);
     jsonfields::TakeInt(doc, "failureCount", failureCount);
     jsonfields::TakeInt(doc, "lastEventNumber", lastEventNumber);
-    jsonfields::TakeString(doc, "phase", phase);
+    jsonfields::TakeText(doc, "phase", phase);
     jsonfields::TakeInt(doc, "warningCount", warningCount);
 }

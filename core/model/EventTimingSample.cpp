@@ -5,7 +5,7 @@
 std::string EventTimingSample::ToJson() const
 {
     Json::Value doc(Json::objectValue);
-    doc["time"] = time;
+    jsonfields::PutText(doc, "time", time);
     return jsonfields::Styled(doc);
 }
 
@@ -15,5 +15,5 @@ void EventTimingSample::FromJson(const std::string& text)
     if (!jsonfields::ParseObject(text, doc)) {
         return;
     }
-    jsonfields::TakeString(doc, "time", time);
+    jsonfields::TakeText(doc, "time", time);
 }

@@ -5,11 +5,11 @@
 std::string EventTimings::ToJson() const
 {
     Json::Value doc(Json::objectValue);
-    doc["duration"] = duration;
-    jsonfields::PutLow32(doc, "endTime", endTime);
-    doc["endTimeStamp"] = endTimeStamp;
-    jsonfields::PutLow32(doc, "startTime", startTime);
-    doc["startTimeStamp"] = startTimeStamp;
+    jsonfields::PutText(doc, "duration", duration);
+    jsonfields::PutInt64(doc, "endTime", endTime);
+    jsonfields::PutText(doc, "endTimeStamp", endTimeStamp);
+    jsonfields::PutInt64(doc, "startTime", startTime);
+    jsonfields::PutText(doc, "startTimeStamp", startTimeStamp);
     return jsonfields::Styled(doc);
 }
 
@@ -19,9 +19,9 @@ void EventTimings::FromJson(const std::string& text)
     if (!jsonfields::ParseObject(text, doc)) {
         return;
     }
-    jsonfields::TakeString(doc, "duration", duration);
+    jsonfields::TakeText(doc, "duration", duration);
     jsonfields::TakeInt(doc, "endTime", endTime);
-    jsonfields::TakeString(doc, "endTimeStamp", endTimeStamp);
+    jsonfields::TakeText(doc, "endTimeStamp", endTimeStamp);
     jsonfields::TakeInt(doc, "startTime", startTime);
-    jsonfields::TakeString(doc, "startTimeStamp", startTimeStamp);
+    jsonfields::TakeText(doc, "startTimeStamp", startTimeStamp);
 }

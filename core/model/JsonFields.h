@@ -6,10 +6,12 @@
 #include <string>
 
 // Field helpers shared by the event sections' JSON readers and writers.
-// The event format's integers are signed 32-bit: 64-bit fields are written
-// as their low 32 bits and read back sign-extended. Readers take a member
-// only when it is present and of its exact JSON type; anything else leaves
-// the field as it was.
+// 64-bit fields are written as whole 64-bit integers; files from before kept
+// their low 32 bits, which read as they always did. The 8-bit texts are
+// written as characters U+0000..U+00FF, one per byte, so the file is valid
+// UTF-8 whatever bytes a text holds. Readers take a member only when it is
+// present and of its exact JSON type; anything else leaves the field as it
+// was.
 namespace jsonfields {
 
 // Parses text as one JSON document whose top value is an object. False for
@@ -19,11 +21,11 @@ bool ParseObject(const std::string& text, Json::Value& out);
 // The styled text of a document (three-blank indent, " : ", raw bytes).
 std::string Styled(const Json::Value& doc);
 
-// Writes v's low 32 bits as a signed 32-bit integer.
-void PutLow32(Json::Value& obj, const char* key, int64_t v);
+// Writes v as a whole JSON number.
+void PutInt64(Json::Value& obj, const char* key, int64_t v);
 
 // Takes a whole JSON number (no fraction part, no exponent) within the
-// signed 32-bit range.
+// signed 64-bit range, or the signed 32-bit range for the 32-bit fields.
 bool TakeInt(const Json::Value& obj, const char* key, int64_t& out);
 bool TakeInt(const Json::Value& obj, const char* key, int32_t& out);
 // The same range rule, stored bit for bit in an unsigned field.
@@ -32,7 +34,15 @@ bool TakeInt(const Json::Value& obj, const char* key, uint32_t& out);
 // Takes a number written with a fraction part or an exponent.
 bool TakeReal(const Json::Value& obj, const char* key, float& out);
 
-// Takes a JSON string, bytes as they stand.
+// Takes a JSON string, bytes as they stand (a section document, "str").
 bool TakeString(const Json::Value& obj, const char* key, std::string& out);
+
+// An 8-bit text: each byte from 0x80 up is written as the character of its
+// value (U+0080..U+00FF in UTF-8).
+void PutText(Json::Value& obj, const char* key, const std::string& bytes);
+// Takes a JSON string as an 8-bit text: when it is UTF-8 of characters up to
+// U+00FF, each character gives back its byte. Anything else (the raw bytes
+// files from before hold, characters beyond U+00FF) stands as it is.
+bool TakeText(const Json::Value& obj, const char* key, std::string& out);
 
 }  // namespace jsonfields

@@ -1,5 +1,6 @@
 #include "MsgInfo.h"
 
+#include "EventCodes.h"
 #include "JsonFields.h"
 #include "SystemText.h"
 
@@ -28,6 +29,7 @@ std::string MsgInfo::ToJson() const
     Json::Value doc(Json::objectValue);
     doc["common"] = common.ToJson();
     doc["device"] = device.ToJson();
+    doc["direction"] = Json::UInt(m_direction);
     doc["eventG"] = eventG.ToJson();
     doc["packet"] = packet.ToJson();
     doc["timings"] = timings.ToJson();
@@ -73,4 +75,9 @@ void MsgInfo::FromJson(const std::string& text)
     }
     jsonfields::TakeInt(doc, "type", type);
     jsonfields::TakeInt(doc, "id", id);
+    // Files from before have no direction: their events stay of neither side.
+    int32_t direction = 0;
+    const bool known = jsonfields::TakeInt(doc, "direction", direction) && direction >= 0 &&
+                       direction <= static_cast<int32_t>(Direction::Rx);
+    m_direction = known ? static_cast<uint32_t>(direction) : Direction::None;
 }

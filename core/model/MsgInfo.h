@@ -41,7 +41,7 @@ public:
     std::optional<int64_t> StartUs() const;
 
     // The event document: the section documents as JSON strings under their
-    // keys, "str" as UTF-8, "type" and "id". No terminating zero.
+    // keys, "str" as UTF-8, "type", "id" and "direction". No terminating zero.
     std::string ToJson() const;
     // Takes each member present with its exact JSON type; a text that is no
     // JSON object leaves the event unchanged. Texts from a file are data.
@@ -67,6 +67,7 @@ public:
     QString str;
     // Event type: a packet's header byte, or a code of EventCodes.h.
     uint32_t type = 0;
-    // 0 none, 1 Tx (FSK), 2 Rx (ASK); not serialised, so 0 when read back.
+    // 0 none, 1 Tx (FSK), 2 Rx (ASK); key "direction", read only as 0..2
+    // (0 otherwise, and for files that have no such key).
     uint32_t m_direction = 0;
 };

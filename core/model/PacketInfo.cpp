@@ -5,13 +5,13 @@
 std::string PacketInfo::ToJson() const
 {
     Json::Value doc(Json::objectValue);
-    doc["PacketData"] = PacketData;
-    doc["Status"] = Status;
+    jsonfields::PutText(doc, "PacketData", PacketData);
+    jsonfields::PutText(doc, "Status", Status);
     doc["controlErrorFreq"] = Json::Int(controlErrorFreq);
     doc["controlErrorValue"] = static_cast<double>(controlErrorValue);
-    doc["dataPacketError"] = dataPacketError;
-    jsonfields::PutLow32(doc, "numbytesInPacket", numbytesInPacket);
-    jsonfields::PutLow32(doc, "premambleCount", premambleCount);
+    jsonfields::PutText(doc, "dataPacketError", dataPacketError);
+    jsonfields::PutInt64(doc, "numbytesInPacket", numbytesInPacket);
+    jsonfields::PutInt64(doc, "premambleCount", premambleCount);
     return jsonfields::Styled(doc);
 }
 
@@ -21,11 +21,11 @@ void PacketInfo::FromJson(const std::string& text)
     if (!jsonfields::ParseObject(text, doc)) {
         return;
     }
-    jsonfields::TakeString(doc, "PacketData", PacketData);
-    jsonfields::TakeString(doc, "Status", Status);
+    jsonfields::TakeText(doc, "PacketData", PacketData);
+    jsonfields::TakeText(doc, "Status", Status);
     jsonfields::TakeInt(doc, "controlErrorFreq", controlErrorFreq);
     jsonfields::TakeReal(doc, "controlErrorValue", controlErrorValue);
-    jsonfields::TakeString(doc, "dataPacketError", dataPacketError);
+    jsonfields::TakeText(doc, "dataPacketError", dataPacketError);
     jsonfields::TakeInt(doc, "numbytesInPacket", numbytesInPacket);
     jsonfields::TakeInt(doc, "premambleCount", premambleCount);
 }

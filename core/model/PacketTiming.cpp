@@ -19,13 +19,13 @@ PacketTiming PacketTiming::FromBurst(int64_t startUs, int64_t endUs, int64_t car
 std::string PacketTiming::ToJson() const
 {
     Json::Value doc(Json::objectValue);
-    jsonfields::PutLow32(doc, "bitTimesUs", bitTimesUs);
-    jsonfields::PutLow32(doc, "carrierCurrentHz", carrierCurrentHz);
-    doc["duration"] = duration;
-    jsonfields::PutLow32(doc, "endTime", endTime);
-    doc["endTimeStamp"] = endTimeStamp;
-    jsonfields::PutLow32(doc, "startTime", startTime);
-    doc["startTimeStamp"] = startTimeStamp;
+    jsonfields::PutInt64(doc, "bitTimesUs", bitTimesUs);
+    jsonfields::PutInt64(doc, "carrierCurrentHz", carrierCurrentHz);
+    jsonfields::PutText(doc, "duration", duration);
+    jsonfields::PutInt64(doc, "endTime", endTime);
+    jsonfields::PutText(doc, "endTimeStamp", endTimeStamp);
+    jsonfields::PutInt64(doc, "startTime", startTime);
+    jsonfields::PutText(doc, "startTimeStamp", startTimeStamp);
     return jsonfields::Styled(doc);
 }
 
@@ -37,9 +37,9 @@ void PacketTiming::FromJson(const std::string& text)
     }
     jsonfields::TakeInt(doc, "bitTimesUs", bitTimesUs);
     jsonfields::TakeInt(doc, "carrierCurrentHz", carrierCurrentHz);
-    jsonfields::TakeString(doc, "duration", duration);
+    jsonfields::TakeText(doc, "duration", duration);
     jsonfields::TakeInt(doc, "endTime", endTime);
-    jsonfields::TakeString(doc, "endTimeStamp", endTimeStamp);
+    jsonfields::TakeText(doc, "endTimeStamp", endTimeStamp);
     jsonfields::TakeInt(doc, "startTime", startTime);
-    jsonfields::TakeString(doc, "startTimeStamp", startTimeStamp);
+    jsonfields::TakeText(doc, "startTimeStamp", startTimeStamp);
 }

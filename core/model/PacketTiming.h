@@ -20,7 +20,7 @@ struct PacketTiming {
     // Timing of a burst from startUs to endUs, all texts filled.
     static PacketTiming FromBurst(int64_t startUs, int64_t endUs, int64_t carrierHz);
 
-    // The section's styled JSON document; 64-bit fields as their low 32 bits.
+    // The section's styled JSON document; 64-bit fields as whole integers.
     std::string ToJson() const;
     // Takes the members present with their exact JSON type; a text that is
     // no JSON object leaves the section unchanged.

@@ -278,6 +278,48 @@ TEST_F(LiveSessionTest, SessionIsRecordedWholeAndGroupedByPhase) {
     EXPECT_NE(shown.end(), std::find(shown.begin(), shown.end(), Properties::Packet));
 }
 
+// Every row below the root with its depth; the start and stop rows without
+// their times.
+QStringList TreeTexts(const QStandardItem* item, int depth = 0) {
+    QStringList out;
+    for (int i = 0; i < item->rowCount(); ++i) {
+        const auto* child = static_cast<const QStandardItemEx*>(item->child(i));
+        QString text = child->text();
+        if (depth == 0 && (child->Mode() == ModeStart || child->Mode() == ModeStop))
+            text = text.section(QStringLiteral(" at "), 0, 0);
+        out << QString(depth * 2, QLatin1Char(' ')) + text;
+        out << TreeTexts(child, depth + 1);
+    }
+    return out;
+}
+
+// File > Open of the session's own event file shows the tree the live view
+// showed: the same groups, with the transmitter's rows as Tx.
+TEST_F(LiveSessionTest, ReviewOfTheSessionsEventFileShowsTheLiveTree) {
+    Connect();
+    Start();
+    ASSERT_TRUE(PumpUntil([&] { return CountType(Written(), EventType::CepTimeout) > 0; }, 30000));
+    Probe().Form()->actionDisconnect->trigger();
+    ASSERT_FALSE(Probe().IsAcquiring());
+    const QString sid = EventWindow()->Files().EventPath();
+    const QStringList live = TreeTexts(EventWindow()->RootItem());
+    ASSERT_TRUE(live.contains(QStringLiteral("Negotiation Phase (8 events)"))) << live.join('\n').toStdString();
+    ASSERT_FALSE(live.filter(QRegularExpression(QStringLiteral("^  Tx Power Transmitter Capability: "))).isEmpty())
+        << live.join('\n').toStdString();
+
+    services->fileAnswer = sid;
+    Probe().Form()->actionOpen->trigger();
+    ASSERT_TRUE(Probe().IsReviewing());
+    const auto reviewShown = [&] {
+        QStandardItemEx* root = EventWindow()->RootItem();
+        const int rows = root->rowCount();
+        return rows > 1 && static_cast<QStandardItemEx*>(root->child(rows - 1))->Mode() == ModeStop;
+    };
+    ASSERT_TRUE(PumpUntil(reviewShown, 20000));
+    EXPECT_EQ(live.join('\n').toStdString(), TreeTexts(EventWindow()->RootItem()).join('\n').toStdString());
+    EXPECT_TRUE(services->messages.empty());
+}
+
 // The first stretch of the session's power transfer, then transmitter
 // responses far apart, so a batch of the display tick ends with one of them.
 std::vector<ScenarioStep> LoneResponses() {

@@ -258,3 +258,151 @@ TEST(EventFile, AMegabyteOfZerosIsNoEventAndComesInBoundedSteps)
     EXPECT_FALSE(stream.Open(testsupport::HomeDir().toStdString()));
     EXPECT_FALSE(stream.Open(TempPath("no-such.sid")));
 }
+
+namespace {
+
+// What the writer put in the file, read back whole.
+std::vector<std::shared_ptr<MsgInfo>> WriteAndRead(const std::string& path, const MsgInfo& event, std::string* bytes)
+{
+    {
+        EventFileWriter writer;
+        EXPECT_TRUE(writer.Open(path));
+        EXPECT_TRUE(writer.Append(event));
+    }
+    *bytes = testsupport::ReadFile(QString::fromStdString(path));
+    std::vector<std::shared_ptr<MsgInfo>> events;
+    EXPECT_TRUE(EventFileReader::ReadFile(path, events));
+    return events;
+}
+
+}  // namespace
+
+// A capture longer than 35 min 47 s has times past 2^31 µs; every time,
+// duration and count keeps its whole 64-bit value through the file.
+TEST(EventFile, TimesPastThirtyTwoBitsAreWrittenWholeAndReadBack)
+{
+    const int64_t tenHours = 10LL * 3600 * 1000 * 1000;
+    const int64_t values[] = {(1LL << 31) - 1, 1LL << 31,        (1LL << 31) + 1, (1LL << 32) - 1,
+                              1LL << 32,       (1LL << 32) + 1,  tenHours,        tenHours + 4500,
+                              -(1LL << 31) - 1, INT64_MAX,       INT64_MIN};
+    const std::string path = TempPath("times.sid");
+    for (const int64_t v : values) {
+        SCOPED_TRACE(v);
+        MsgInfo e;
+        e.timing.startTime = v;
+        e.timing.endTime = v;
+        e.timing.bitTimesUs = v;
+        e.timing.carrierCurrentHz = v;
+        e.timings.startTime = v;
+        e.timings.endTime = v;
+        e.common.eventNumber = v;
+        e.eventG.eventCount = v;
+        e.eventG.failureCount = v;
+        e.eventG.warningCount = v;
+        e.packet.numbytesInPacket = v;
+        e.packet.premambleCount = v;
+        std::string bytes;
+        const auto events = WriteAndRead(path, e, &bytes);
+        EXPECT_NE(std::string::npos, bytes.find("\\\"startTime\\\" : " + std::to_string(v) + ",")) << bytes;
+        ASSERT_EQ(1u, events.size());
+        const MsgInfo& back = *events[0];
+        EXPECT_EQ(v, back.timing.startTime);
+        EXPECT_EQ(v, back.timing.endTime);
+        EXPECT_EQ(v, back.timing.bitTimesUs);
+        EXPECT_EQ(v, back.timing.carrierCurrentHz);
+        EXPECT_EQ(v, back.timings.startTime);
+        EXPECT_EQ(v, back.timings.endTime);
+        EXPECT_EQ(v, back.common.eventNumber);
+        EXPECT_EQ(v, back.eventG.eventCount);
+        EXPECT_EQ(v, back.eventG.failureCount);
+        EXPECT_EQ(v, back.eventG.warningCount);
+        EXPECT_EQ(v, back.packet.numbytesInPacket);
+        EXPECT_EQ(v, back.packet.premambleCount);
+    }
+}
+
+// Strict UTF-8: no stray continuation, overlong form, surrogate or code
+// point past U+10FFFF.
+bool IsUtf8(const std::string& s)
+{
+    size_t i = 0;
+    while (i < s.size()) {
+        const auto b = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
+        const uint8_t b0 = b(i);
+        size_t len = 0;
+        uint32_t cp = 0;
+        uint32_t min = 0;
+        if (b0 < 0x80) {
+            ++i;
+            continue;
+        } else if ((b0 & 0xE0) == 0xC0) {
+            len = 2, cp = b0 & 0x1Fu, min = 0x80;
+        } else if ((b0 & 0xF0) == 0xE0) {
+            len = 3, cp = b0 & 0x0Fu, min = 0x800;
+        } else if ((b0 & 0xF8) == 0xF0) {
+            len = 4, cp = b0 & 0x07u, min = 0x10000;
+        } else {
+            return false;
+        }
+        if (s.size() - i < len) return false;
+        for (size_t k = 1; k < len; ++k) {
+            if ((b(i + k) & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (b(i + k) & 0x3Fu);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += len;
+    }
+    return true;
+}
+
+// The Extended Identification summary holds the packet's raw bytes: the file
+// stays valid UTF-8 (each byte as the character of its value) and reads
+// back to the same bytes.
+TEST(EventFile, RawBytesInTextsKeepTheFileUtf8AndReadBackEqual)
+{
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    MsgInfo e;
+    e.type = 0x81;
+    e.m_direction = 2;
+    e.common.typeString = "ExtendedIdentification ";
+    e.common.Summary = "Count " + all;
+    e.common.logData = e.common.typeString + e.common.Summary;
+    e.packet.PacketData = all;
+    e.timing.startTimeStamp = "\xA1\xAA";
+
+    std::string bytes;
+    const auto events = WriteAndRead(TempPath("bytes.sid"), e, &bytes);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ('\0', bytes.back());
+    EXPECT_EQ(bytes.size() - 1, bytes.find('\0')) << "one zero byte, the record's end";
+    EXPECT_TRUE(IsUtf8(bytes.substr(0, bytes.size() - 1)));
+    // Byte 0xE9 is the character U+00E9.
+    EXPECT_NE(std::string::npos, bytes.find("\xC3\xA9"));
+    ASSERT_EQ(1u, events.size());
+    EXPECT_EQ(e.common.Summary, events[0]->common.Summary);
+    EXPECT_EQ(e.common.logData, events[0]->common.logData);
+    EXPECT_EQ(e.packet.PacketData, events[0]->packet.PacketData);
+    EXPECT_EQ(e.timing.startTimeStamp, events[0]->timing.startTimeStamp);
+}
+
+// Files written before kept such bytes as they were; they read as before.
+TEST(EventFile, OlderRecordsWithRawBytesReadAsBefore)
+{
+    const std::string common = "{\n   \"Summary\" : \"Count \x80\xFF\xA1\xAA\",\n   \"logData\" : \"a \xA1\xAA b\"\n}\n";
+    std::string quoted;
+    for (char c : common) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        if (c == '\n') {
+            quoted += "\\n";
+            continue;
+        }
+        quoted += c;
+    }
+    const std::string record = "{\n   \"common\" : \"" + quoted + "\",\n   \"type\" : 129\n}\n";
+    const auto events = EventFileReader::ReadBytes(record);
+    ASSERT_EQ(1u, events.size());
+    EXPECT_EQ("Count \x80\xFF\xA1\xAA", events[0]->common.Summary);
+    EXPECT_EQ("a \xA1\xAA b", events[0]->common.logData);
+    EXPECT_EQ(129u, events[0]->type);
+}

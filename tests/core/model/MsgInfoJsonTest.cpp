@@ -11,11 +11,12 @@
 
 namespace {
 
-// The document of a new event, byte for byte: ten keys in byte order, each
+// The document of a new event, byte for byte: eleven keys in byte order, each
 // section a styled document stored as a JSON string.
 const char* const kNewEventDocument = R"({
    "common" : "{\n   \"Summary\" : \"\",\n   \"eventNumber\" : 0,\n   \"logData\" : \"\",\n   \"typeString\" : \"\"\n}\n",
    "device" : "{\n   \"bootLoaderVersion\" : \"\",\n   \"deviceType\" : \"\",\n   \"firewareVersion\" : \"\",\n   \"firmwareBuildDate\" : \"\",\n   \"hardwareVersion\" : \"\",\n   \"serialNumber\" : \"\",\n   \"softwareVersion\" : \"\"\n}\n",
+   "direction" : 0,
    "eventG" : "{\n   \"FirstEventNumber\" : 0,\n   \"eventCount\" : 0,\n   \"failureCount\" : 0,\n   \"lastEventNumber\" : 0,\n   \"phase\" : \"\",\n   \"warningCount\" : 0\n}\n",
    "id" : 0,
    "packet" : "{\n   \"PacketData\" : \"\",\n   \"Status\" : \"\",\n   \"controlErrorFreq\" : 0,\n   \"controlErrorValue\" : 0.0,\n   \"dataPacketError\" : \"\",\n   \"numbytesInPacket\" : 0,\n   \"premambleCount\" : 0\n}\n",
@@ -134,8 +135,9 @@ TEST(MsgInfoJson, RoundTripKeepsEverySerialisedFieldAndRawBytes)
     original.device.reserved1 = "not written";
 
     const std::string text = original.ToJson();
-    // High bytes are written as they are, not as \u escapes.
-    EXPECT_NE(std::string::npos, text.find("Data Stream \xA1\xAA Auxiliary"));
+    // Bytes of the 8-bit texts from 0x80 up are written as the characters of
+    // their values in UTF-8 (not as \u escapes); "str" is UTF-8 already.
+    EXPECT_NE(std::string::npos, text.find("Data Stream \xC2\xA1\xC2\xAA Auxiliary"));
     EXPECT_NE(std::string::npos, text.find("Data Stream \xE2\x80\x94"));
 
     MsgInfo back;
@@ -143,7 +145,7 @@ TEST(MsgInfoJson, RoundTripKeepsEverySerialisedFieldAndRawBytes)
     ExpectSameSerialisedFields(original, back);
     EXPECT_FALSE(back.m_trigger);
     EXPECT_EQ(0, back.m_queue_tick);
-    EXPECT_EQ(0u, back.m_direction);
+    EXPECT_EQ(2u, back.m_direction);
     EXPECT_EQ("", back.device.reserved1);
     // Writing the read event again gives the same bytes.
     EXPECT_EQ(text, back.ToJson());
@@ -151,21 +153,41 @@ TEST(MsgInfoJson, RoundTripKeepsEverySerialisedFieldAndRawBytes)
 
 TEST(MsgInfoJson, NumbersAreWrittenInTheFormatsWidths)
 {
+    // 64-bit fields are whole 64-bit integers.
     struct Case {
         int64_t value;
         const char* written;
-        int64_t readBack;
     };
-    for (const Case c : {Case{3000000000LL, "\"startTime\" : -1294967296", -1294967296LL},
-                         Case{(int64_t(1) << 32) + 5, "\"startTime\" : 5,", 5},
-                         Case{-1, "\"startTime\" : -1,", -1}}) {
+    for (const Case c : {Case{3000000000LL, "\"startTime\" : 3000000000,"},
+                         Case{(int64_t(1) << 32) + 5, "\"startTime\" : 4294967301,"},
+                         Case{-1, "\"startTime\" : -1,"}}) {
         PacketTiming t;
         t.startTime = c.value;
         const std::string text = t.ToJson();
         EXPECT_NE(std::string::npos, text.find(c.written)) << text;
         PacketTiming back;
         back.FromJson(text);
-        EXPECT_EQ(c.readBack, back.startTime);
+        EXPECT_EQ(c.value, back.startTime);
+    }
+
+    // Any whole number in the signed 64-bit range is taken: older files'
+    // low 32 bits read as they always did; beyond the range, or with a
+    // fraction or an exponent, the member is skipped.
+    struct ReadCase {
+        const char* number;
+        int64_t readBack;
+    };
+    for (const ReadCase c : {ReadCase{"-1294967296", -1294967296LL},
+                             ReadCase{"9223372036854775807", INT64_MAX},
+                             ReadCase{"-9223372036854775808", INT64_MIN},
+                             ReadCase{"9223372036854775808", 7},
+                             ReadCase{"18446744073709551615", 7},
+                             ReadCase{"3e9", 7},
+                             ReadCase{"3000000000.0", 7}}) {
+        PacketTiming back;
+        back.startTime = 7;
+        back.FromJson(std::string("{\"startTime\" : ") + c.number + "}");
+        EXPECT_EQ(c.readBack, back.startTime) << c.number;
     }
 
     MsgInfo e;
@@ -194,6 +216,36 @@ TEST(MsgInfoJson, ControlErrorValueAlwaysCarriesAFractionPart)
         PacketInfo back;
         back.FromJson(text);
         EXPECT_EQ(c.value, back.controlErrorValue);
+    }
+}
+
+// "direction": written as the event's side; read only as a whole number
+// 0..2, anything else (or nothing) is 0.
+TEST(MsgInfoJson, DirectionIsWrittenAndReadOnlyAsZeroToTwo)
+{
+    for (const uint32_t d : {0u, 1u, 2u}) {
+        MsgInfo e;
+        e.m_direction = d;
+        const std::string text = e.ToJson();
+        EXPECT_NE(std::string::npos, text.find("\n   \"direction\" : " + std::to_string(d) + ",\n")) << text;
+        MsgInfo back;
+        back.FromJson(text);
+        EXPECT_EQ(d, back.m_direction);
+    }
+    struct Case {
+        const char* document;
+        uint32_t direction;
+    };
+    for (const Case c : {Case{R"({"direction" : 0, "type" : 5})", 0}, Case{R"({"direction" : 1, "type" : 5})", 1},
+                         Case{R"({"direction" : 2, "type" : 5})", 2}, Case{R"({"type" : 5})", 0},
+                         Case{R"({"direction" : 3, "type" : 5})", 0}, Case{R"({"direction" : -1, "type" : 5})", 0},
+                         Case{R"({"direction" : "1", "type" : 5})", 0}, Case{R"({"direction" : 1.5, "type" : 5})", 0},
+                         Case{R"({"direction" : 1.0, "type" : 5})", 0}, Case{R"({"direction" : null, "type" : 5})", 0},
+                         Case{R"({"direction" : 4294967297, "type" : 5})", 0}}) {
+        MsgInfo e;
+        e.FromJson(c.document);
+        EXPECT_EQ(c.direction, e.m_direction) << c.document;
+        EXPECT_EQ(5u, e.type) << c.document;
     }
 }
 
