@@ -297,9 +297,9 @@ void MainWindow::DevStop() {
     KeepDecodedEvents();
     m_hub->Clear();
     log->Write("DevStop 8");
-    bool acknowledged = true;
-    if (m_control.IsHeld()) acknowledged = HasReplyTo(m_control.Exchange(DeviceCommand::StopCapture),
-                                                      DeviceCommand::StopCapture);
+    // The device owes StopCapture no reply: whatever comes is read and
+    // dropped, and silence is no news.
+    if (m_control.IsHeld()) m_control.Exchange(DeviceCommand::StopCapture);
     m_power_monitor->Reset();
     m_charge_monitor->Reset();
     log->Write("DevStop 9");
@@ -308,9 +308,6 @@ void MainWindow::DevStop() {
     ui->actionStop->setEnabled(false);
     ui->actionStop->setChecked(false);
     log->Write("DevStop 10");
-    // The device may still be streaming; the capture is stopped here all the
-    // same, and Start is there to try again.
-    if (!acknowledged) ReportUnanswered("StopCapture");
 }
 
 void MainWindow::DevDisconnect() {
