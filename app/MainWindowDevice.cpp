@@ -183,6 +183,10 @@ void MainWindow::DevConnect() {
         RequestDeviceInfo();
         DevStart();
         m_real->StartAcquisition();
+        // Told once the capture runs; a lost port is told as such instead.
+        if (!m_device_info_read && !m_control.IsLost()) {
+            Notify(ShellServices::Box::Warning, "Waring", "The device information could not be read.");
+        }
     } else if (m_boot_loader) {
         Notify(ShellServices::Box::Warning, "information",
                "Device is in boot mode, Please UpdateFireware under sniffer menu.");
@@ -338,23 +342,33 @@ void MainWindow::ReleaseDevice() {
 }
 
 void MainWindow::RequestDeviceInfo() {
+    m_device_info_read = false;
     if (!m_control.IsHeld()) return;
     DeviceInfo& info = AppParams::Instance()->m_device_info;
     info.Clear();
 
-    // Only when the port is free: a busy port leaves the record zero.
-    DataList replies;
-    m_control.TryExchange(DeviceCommand::ReadDeviceInfo, replies);
-    for (const DataPtr& frame : replies) {
-        if (!StartsWith(frame, '&', ' ')) continue;
-        // The Base64 text lies between the status byte and the closing zero.
-        int end = frame->length;
-        if (end > 2 && frame->Bytes()[end - 1] == 0) --end;
-        const std::string decoded =
-            Base64Decode(reinterpret_cast<const char*>(frame->Bytes() + 2), end - 2, nullptr);
-        if (decoded.empty()) continue;
-        info.Assign(decoded.data(), decoded.size());
-        m_product_test.ShowSerialNumber();
+    // Only when the port is free: a busy port leaves the record zero. A reply
+    // that is late, lost or refused is asked for once more (a late one then
+    // still counts).
+    for (int attempt = 0; attempt < 2 && !m_device_info_read; ++attempt) {
+        DataList replies;
+        m_control.TryExchange(DeviceCommand::ReadDeviceInfo, replies);
+        for (const DataPtr& frame : replies) {
+            if (!StartsWith(frame, '&', ' ')) continue;
+            // The Base64 text lies between the status byte and the closing zero.
+            int end = frame->length;
+            if (end > 2 && frame->Bytes()[end - 1] == 0) --end;
+            const std::string decoded =
+                Base64Decode(reinterpret_cast<const char*>(frame->Bytes() + 2), end - 2, nullptr);
+            if (decoded.empty()) continue;
+            info.Assign(decoded.data(), decoded.size());
+            m_device_info_read = true;
+            m_product_test.ShowSerialNumber();
+        }
+    }
+    if (!m_device_info_read) {
+        LogFile::Instance()->Printf("device information not read from %s: the firmware build date is not checked",
+                                    m_control_port_name.c_str());
     }
 }
 
@@ -376,6 +390,8 @@ void MainWindow::HandleControlReplies(DataList& frames) {
 }
 
 void MainWindow::CheckBuildDate() {
+    // A record that never came says nothing about the firmware.
+    if (!m_device_info_read) return;
     const std::string date = DeviceInfo::Text(AppParams::Instance()->m_device_info.firmwareBuildDate);
     if (date == ExpectedBuildDate()) return;
     DevStop();

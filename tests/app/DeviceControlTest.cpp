@@ -232,6 +232,52 @@ TEST_F(DeviceControlTest, OtherBuildDateStopsDisconnectsAndThenWarns) {
     EXPECT_TRUE(StatesOf(*ui) == kDisconnected);
 }
 
+// A device record that does not come (no reply, an error status) is asked
+// for once more, then told as unread; the build date is then not judged, so
+// the device stays connected and acquiring.
+TEST_F(DeviceControlTest, UnreadDeviceRecordIsToldAndTheDeviceStaysConnected) {
+    struct Case {
+        const char* name;
+        bool noReply;
+    };
+    for (const Case c : {Case{"no reply", true}, Case{"error status", false}}) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        bench.reset();
+        SimOptions options;
+        (c.noReply ? options.faults.noReply : options.faults.errorStatus).insert(0x26);
+        Open(options);
+        const size_t mark = LogText().size();
+        ui->actionConnect->trigger();
+        ASSERT_TRUE(Probe().IsAcquiring());
+        // Two keep-alives: the tick has handled the firmware check's reply.
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                const auto frames = bench->ControlFrames();
+                return !Probe().IsAcquiring() || std::count(frames.begin(), frames.end(), Bytes({0x08, 0})) >= 2;
+            },
+            3000));
+        QCoreApplication::processEvents();
+        const auto frames = bench->ControlFrames();
+        EXPECT_EQ(2, std::count(frames.begin(), frames.end(), Bytes({0x26, 0})));
+        EXPECT_TRUE(Probe().IsAcquiring());
+        EXPECT_TRUE(Probe().HasControlPort());
+        EXPECT_TRUE(StatesOf(*ui) == kAcquiring);
+        for (const auto& m : services->messages) {
+            EXPECT_FALSE(m.text.contains("incompatible")) << m.text.toStdString();
+        }
+        ASSERT_EQ(1u, services->messages.size());
+        EXPECT_EQ(ShellServices::Box::Warning, services->messages[0].kind);
+        EXPECT_EQ("Waring", services->messages[0].title);
+        EXPECT_EQ("The device information could not be read.", services->messages[0].text);
+        EXPECT_NE(std::string::npos,
+                  LogText().find("device information not read from \\\\.\\\\COM4", mark))
+            << LogText().substr(mark);
+        ui->actionDisconnect->trigger();
+        EXPECT_EQ(1u, services->messages.size());
+    }
+}
+
 TEST_F(DeviceControlTest, IncompleteOrGarbledDevicesAreNotFoundAndLeaveNoPortOpen) {
     struct Case {
         const char* name;
