@@ -209,6 +209,9 @@ private:
     std::string m_control_port_name;
     std::string m_fsk_port_name;
     bool m_dump_header = false;
+    // The device record came at the last connect; without it the firmware
+    // build date is not judged.
+    bool m_device_info_read = false;
 
     // Wakes the loops and the tick when the worker stops.
     std::mutex m_wake_mutex;

@@ -183,6 +183,10 @@ void MainWindow::DevConnect() {
         RequestDeviceInfo();
         DevStart();
         m_real->StartAcquisition();
+        // Told once the capture runs; a lost port is told as such instead.
+        if (!m_device_info_read && !m_control.IsLost()) {
+            Notify(ShellServices::Box::Warning, "Waring", "The device information could not be read.");
+        }
     } else if (m_boot_loader) {
         Notify(ShellServices::Box::Warning, "information",
                "Device is in boot mode, Please UpdateFireware under sniffer menu.");
@@ -297,9 +301,9 @@ void MainWindow::DevStop() {
     KeepDecodedEvents();
     m_hub->Clear();
     log->Write("DevStop 8");
-    bool acknowledged = true;
-    if (m_control.IsHeld()) acknowledged = HasReplyTo(m_control.Exchange(DeviceCommand::StopCapture),
-                                                      DeviceCommand::StopCapture);
+    // The device owes StopCapture no reply: whatever comes is read and
+    // dropped, and silence is no news.
+    if (m_control.IsHeld()) m_control.Exchange(DeviceCommand::StopCapture);
     m_power_monitor->Reset();
     m_charge_monitor->Reset();
     log->Write("DevStop 9");
@@ -308,9 +312,6 @@ void MainWindow::DevStop() {
     ui->actionStop->setEnabled(false);
     ui->actionStop->setChecked(false);
     log->Write("DevStop 10");
-    // The device may still be streaming; the capture is stopped here all the
-    // same, and Start is there to try again.
-    if (!acknowledged) ReportUnanswered("StopCapture");
 }
 
 void MainWindow::DevDisconnect() {
@@ -341,23 +342,33 @@ void MainWindow::ReleaseDevice() {
 }
 
 void MainWindow::RequestDeviceInfo() {
+    m_device_info_read = false;
     if (!m_control.IsHeld()) return;
     DeviceInfo& info = AppParams::Instance()->m_device_info;
     info.Clear();
 
-    // Only when the port is free: a busy port leaves the record zero.
-    DataList replies;
-    m_control.TryExchange(DeviceCommand::ReadDeviceInfo, replies);
-    for (const DataPtr& frame : replies) {
-        if (!StartsWith(frame, '&', ' ')) continue;
-        // The Base64 text lies between the status byte and the closing zero.
-        int end = frame->length;
-        if (end > 2 && frame->Bytes()[end - 1] == 0) --end;
-        const std::string decoded =
-            Base64Decode(reinterpret_cast<const char*>(frame->Bytes() + 2), end - 2, nullptr);
-        if (decoded.empty()) continue;
-        info.Assign(decoded.data(), decoded.size());
-        m_product_test.ShowSerialNumber();
+    // Only when the port is free: a busy port leaves the record zero. A reply
+    // that is late, lost or refused is asked for once more (a late one then
+    // still counts).
+    for (int attempt = 0; attempt < 2 && !m_device_info_read; ++attempt) {
+        DataList replies;
+        m_control.TryExchange(DeviceCommand::ReadDeviceInfo, replies);
+        for (const DataPtr& frame : replies) {
+            if (!StartsWith(frame, '&', ' ')) continue;
+            // The Base64 text lies between the status byte and the closing zero.
+            int end = frame->length;
+            if (end > 2 && frame->Bytes()[end - 1] == 0) --end;
+            const std::string decoded =
+                Base64Decode(reinterpret_cast<const char*>(frame->Bytes() + 2), end - 2, nullptr);
+            if (decoded.empty()) continue;
+            info.Assign(decoded.data(), decoded.size());
+            m_device_info_read = true;
+            m_product_test.ShowSerialNumber();
+        }
+    }
+    if (!m_device_info_read) {
+        LogFile::Instance()->Printf("device information not read from %s: the firmware build date is not checked",
+                                    m_control_port_name.c_str());
     }
 }
 
@@ -379,6 +390,8 @@ void MainWindow::HandleControlReplies(DataList& frames) {
 }
 
 void MainWindow::CheckBuildDate() {
+    // A record that never came says nothing about the firmware.
+    if (!m_device_info_read) return;
     const std::string date = DeviceInfo::Text(AppParams::Instance()->m_device_info.firmwareBuildDate);
     if (date == ExpectedBuildDate()) return;
     DevStop();

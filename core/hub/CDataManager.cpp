@@ -126,12 +126,16 @@ void CDataManager::Clear() {
     m_events.Clear();
     for (std::atomic<int64_t>& through : m_decoded_through_us) through = kNotPublished;
     m_ask_filter.ClearOutput();
-    m_ask_filter.m_failure_count = 0;
-    m_ask_filter.m_record_count = 0;
+    ResetPacketCounts();
     std::shared_ptr<CMsgData> record;
     while (m_fsk_filter.Pop(record)) {
     }
     m_recent.Clear();
+}
+
+void CDataManager::ResetPacketCounts() {
+    m_ask_filter.m_failure_count = 0;
+    m_ask_filter.m_record_count = 0;
 }
 
 uint64_t CDataManager::GetPacketCounts() const {

@@ -77,6 +77,9 @@ public:
     // history, forgets the ASK phase, the streams' decoded times and zeroes
     // the packet counts, so nothing of one acquisition reaches the next.
     void Clear();
+    // Zeroes the ASK packet counts (what the views count) and nothing else:
+    // held records and events still go out. Any thread.
+    void ResetPacketCounts();
 
     double GetRecentValue() const { return m_recent.OldestFirst(); }
     double GetOperatingFrequency() const { return m_recent.OldestCarrier(); }

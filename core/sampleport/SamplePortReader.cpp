@@ -57,11 +57,13 @@ bool SamplePortReader::Close() {
     return true;
 }
 
-void SamplePortReader::Reset() {
+void SamplePortReader::ResetDisplay() {
     std::lock_guard<std::mutex> lock(m_display_mutex);
     m_display.clear();
     m_display_restart = true;
 }
+
+void SamplePortReader::Reset() { ResetDisplay(); }
 
 bool SamplePortReader::PortLost(std::string* reason) const {
     if (!m_reader || !m_reader->IsLost())

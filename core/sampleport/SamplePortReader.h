@@ -48,7 +48,9 @@ public:
     // stream's own clearing. Always true.
     bool Close();
     // Empties the display queue; the next display sample is again the sixth.
-    // The derived readers add their own clearing.
+    // Nothing of the stream's own work is touched.
+    void ResetDisplay();
+    // ResetDisplay; the derived readers add their own clearing.
     virtual void Reset();
 
     // True once the open port hung up or failed; `reason` gets why.

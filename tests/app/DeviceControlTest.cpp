@@ -232,6 +232,52 @@ TEST_F(DeviceControlTest, OtherBuildDateStopsDisconnectsAndThenWarns) {
     EXPECT_TRUE(StatesOf(*ui) == kDisconnected);
 }
 
+// A device record that does not come (no reply, an error status) is asked
+// for once more, then told as unread; the build date is then not judged, so
+// the device stays connected and acquiring.
+TEST_F(DeviceControlTest, UnreadDeviceRecordIsToldAndTheDeviceStaysConnected) {
+    struct Case {
+        const char* name;
+        bool noReply;
+    };
+    for (const Case c : {Case{"no reply", true}, Case{"error status", false}}) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        bench.reset();
+        SimOptions options;
+        (c.noReply ? options.faults.noReply : options.faults.errorStatus).insert(0x26);
+        Open(options);
+        const size_t mark = LogText().size();
+        ui->actionConnect->trigger();
+        ASSERT_TRUE(Probe().IsAcquiring());
+        // Two keep-alives: the tick has handled the firmware check's reply.
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                const auto frames = bench->ControlFrames();
+                return !Probe().IsAcquiring() || std::count(frames.begin(), frames.end(), Bytes({0x08, 0})) >= 2;
+            },
+            3000));
+        QCoreApplication::processEvents();
+        const auto frames = bench->ControlFrames();
+        EXPECT_EQ(2, std::count(frames.begin(), frames.end(), Bytes({0x26, 0})));
+        EXPECT_TRUE(Probe().IsAcquiring());
+        EXPECT_TRUE(Probe().HasControlPort());
+        EXPECT_TRUE(StatesOf(*ui) == kAcquiring);
+        for (const auto& m : services->messages) {
+            EXPECT_FALSE(m.text.contains("incompatible")) << m.text.toStdString();
+        }
+        ASSERT_EQ(1u, services->messages.size());
+        EXPECT_EQ(ShellServices::Box::Warning, services->messages[0].kind);
+        EXPECT_EQ("Waring", services->messages[0].title);
+        EXPECT_EQ("The device information could not be read.", services->messages[0].text);
+        EXPECT_NE(std::string::npos,
+                  LogText().find("device information not read from \\\\.\\\\COM4", mark))
+            << LogText().substr(mark);
+        ui->actionDisconnect->trigger();
+        EXPECT_EQ(1u, services->messages.size());
+    }
+}
+
 TEST_F(DeviceControlTest, IncompleteOrGarbledDevicesAreNotFoundAndLeaveNoPortOpen) {
     struct Case {
         const char* name;
@@ -396,46 +442,55 @@ TEST_F(DeviceControlTest, UnacknowledgedStartStaysConnectedAndIdle) {
     EXPECT_TRUE(StatesOf(*ui) == kDisconnected);
 }
 
-// A command the device does not acknowledge is told (box and log line) and
-// leaves Start there to go on with; the start and the stop, each silent once.
-TEST_F(DeviceControlTest, UnansweredStartOrStopIsToldAndStartRemains) {
-    struct Case {
-        int silentCommand;
-        const char* text;
-    };
-    for (const Case c : {Case{0x05, "The device did not acknowledge StartCapture."},
-                         Case{0x07, "The device did not acknowledge StopCapture."}}) {
-        SCOPED_TRACE(c.text);
+// A StartCapture the device does not acknowledge is told (box and log line)
+// and leaves Start there to go on with.
+TEST_F(DeviceControlTest, UnansweredStartIsToldAndStartRemains) {
+    SimOptions options;
+    options.faults.noReply.insert(0x05);
+    Open(options);
+    const size_t mark = LogText().size();
+    ui->actionConnect->trigger();
+    ASSERT_TRUE(Probe().IsFound());
+    ASSERT_EQ(1u, services->messages.size());
+    EXPECT_EQ(ShellServices::Box::Warning, services->messages[0].kind);
+    EXPECT_EQ("Waring", services->messages[0].title);
+    EXPECT_EQ("The device did not acknowledge StartCapture.", services->messages[0].text);
+    EXPECT_NE(std::string::npos, LogText().find("StartCapture not acknowledged within 300 ms on \\\\.\\\\COM4", mark));
+    EXPECT_FALSE(Probe().IsAcquiring());
+    EXPECT_TRUE(StatesOf(*ui) == (ActionStates{false, true, true, true, false, false}));
+
+    // Start again: told again.
+    ui->actionStart->trigger();
+    EXPECT_FALSE(Probe().IsAcquiring());
+    EXPECT_EQ(2u, services->messages.size());
+    window->DevStop();
+    window->DevDisconnect();
+    EXPECT_TRUE(StatesOf(*ui) == kDisconnected);
+}
+
+// StopCapture owes no reply: a device that stays silent after it and one
+// that answers both stop and disconnect without a word, and Start works on.
+TEST_F(DeviceControlTest, StopAndDisconnectWarnOfNothingWhetherTheDeviceAnswersTheStopOrNot) {
+    for (const bool reply : {false, true}) {
+        SCOPED_TRACE(reply ? "replying device" : "silent device");
         window.reset();
         bench.reset();
         SimOptions options;
-        options.faults.noReply.insert(static_cast<std::uint8_t>(c.silentCommand));
+        options.replyToStop = reply;
         Open(options);
         const size_t mark = LogText().size();
         ui->actionConnect->trigger();
-        ASSERT_TRUE(Probe().IsFound());
-        if (c.silentCommand == 0x07) {
-            // Started fine; the stop is the silent one.
-            ASSERT_TRUE(Probe().IsAcquiring());
-            EXPECT_TRUE(services->messages.empty());
-            ui->actionStop->trigger();
-        }
-        ASSERT_EQ(1u, services->messages.size());
-        EXPECT_EQ(ShellServices::Box::Warning, services->messages[0].kind);
-        EXPECT_EQ("Waring", services->messages[0].title);
-        EXPECT_EQ(c.text, services->messages[0].text);
-        const std::string command = c.silentCommand == 0x05 ? "StartCapture" : "StopCapture";
-        EXPECT_NE(std::string::npos, LogText().find(command + " not acknowledged within 300 ms on \\\\.\\\\COM4", mark));
+        ASSERT_TRUE(Probe().IsAcquiring());
+        ui->actionStop->trigger();
         EXPECT_FALSE(Probe().IsAcquiring());
         EXPECT_TRUE(StatesOf(*ui) == (ActionStates{false, true, true, true, false, false}));
-
-        // Start again: the device that only ignores the stop acquires again.
+        EXPECT_TRUE(PumpUntil([&] { return !bench->Device().Capturing(); }, 2000));
         ui->actionStart->trigger();
-        EXPECT_EQ(c.silentCommand == 0x07, Probe().IsAcquiring());
-        EXPECT_EQ(c.silentCommand == 0x05 ? 2u : 1u, services->messages.size());
-        window->DevStop();
-        window->DevDisconnect();
+        EXPECT_TRUE(Probe().IsAcquiring());
+        ui->actionDisconnect->trigger();
         EXPECT_TRUE(StatesOf(*ui) == kDisconnected);
+        EXPECT_TRUE(services->messages.empty()) << services->messages[0].text.toStdString();
+        EXPECT_EQ(std::string::npos, LogText().find("not acknowledged", mark));
     }
 }
 

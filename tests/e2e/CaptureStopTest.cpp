@@ -1,7 +1,7 @@
 // Stopping a capture in the middle of power transfer, end to end against the
 // simulated device: whatever ended a moment before the stop was decoded and
 // must be in the event file, whether the user stops, disconnects or closes
-// the program.
+// the program, and however often Clear emptied the views meanwhile.
 
 #include "RecordingServices.h"
 #include "../app/SimBench.h"
@@ -74,6 +74,8 @@ struct StopCase {
     const char* name;
     Ending ending;
     double stopAtSeconds;  // signal time since the capture started
+    // Signal times at which Clear is pressed before the stop, in order.
+    std::vector<double> clearAtSeconds = {};
 };
 
 class CaptureStopTest : public ::testing::TestWithParam<StopCase> {};
@@ -99,6 +101,14 @@ TEST_P(CaptureStopTest, EveryPacketEndedBeforeTheStopIsInTheEventFile) {
     probe.Form()->actionConnect->trigger();
     ASSERT_TRUE(probe.IsAcquiring());
 
+    for (const double clearAt : c.clearAtSeconds) {
+        ASSERT_TRUE(PumpUntil([&] { return watched->StreamedSeconds() >= clearAt; }, 30000));
+        const int rows = probe.RealWindow()->EventWindow()->TreeRows();
+        probe.Form()->actionClear->trigger();
+        // The views start over; the capture goes on.
+        EXPECT_LT(probe.RealWindow()->EventWindow()->TreeRows(), rows);
+        ASSERT_TRUE(probe.IsAcquiring());
+    }
     ASSERT_TRUE(PumpUntil([&] { return watched->StreamedSeconds() >= c.stopAtSeconds; }, 30000));
     const double stoppedAt = watched->StreamedSeconds();
     switch (c.ending) {
@@ -142,7 +152,8 @@ TEST_P(CaptureStopTest, EveryPacketEndedBeforeTheStopIsInTheEventFile) {
 INSTANTIATE_TEST_SUITE_P(Endings, CaptureStopTest,
                          ::testing::Values(StopCase{"Stop", Ending::Stop, 6.0},
                                            StopCase{"Disconnect", Ending::Disconnect, 8.3},
-                                           StopCase{"Close", Ending::Close, 10.1}),
+                                           StopCase{"Close", Ending::Close, 10.1},
+                                           StopCase{"ClearTwiceThenStop", Ending::Stop, 12.0, {5.0, 8.5}}),
                          [](const ::testing::TestParamInfo<StopCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -16,7 +16,7 @@ TEST(SimCommandLineTest, OptionsAndFaults) {
     ASSERT_TRUE(Parse({"--port-dir", "/tmp/p", "--ports", "9,1,30", "--control-number", "901", "--build-date",
                        "2020.01.01", "--speed", "12.5", "--fault", "no-reply:0x26", "--fault", "late-reply:500",
                        "--fault", "vanish:fsk:2500", "--fault", "missing-port:ask", "--fault", "garbage:ask",
-                       "--fault", "error-status", "--boot-loader", "--serial", "0102030405060708AB"},
+                       "--fault", "error-status", "--boot-loader", "--serial", "0102030405060708AB", "--stop-reply"},
                       o));
     EXPECT_EQ(o.portDir, "/tmp/p");
     EXPECT_EQ(o.comNumbers[0], 9);
@@ -33,11 +33,13 @@ TEST(SimCommandLineTest, OptionsAndFaults) {
     EXPECT_EQ(o.faults.garbagePort, static_cast<int>(SimPort::Ask));
     EXPECT_TRUE(o.faults.errorStatusAll);
     EXPECT_TRUE(o.bootLoader);
+    EXPECT_TRUE(o.replyToStop);
 
     SimOptions w;
     ASSERT_TRUE(Parse({"--fault", "wrong-build-date", "--control-port", "0"}, w));
     EXPECT_NE(w.buildDate, SimOptions().buildDate);
     EXPECT_EQ(w.comNumbers[1], 0);
+    EXPECT_FALSE(w.replyToStop) << "StopCapture gets no reply unless asked";
 }
 
 TEST(SimCommandLineTest, RefusesWhatItCannotRead) {

@@ -243,7 +243,7 @@ TEST_F(SimDeviceTest, StreamsStampedBlocksUntilStopCapture) {
         ask->ReadUntil(askBytes, [&](const Bytes& b) { return b.size() >= wanted; }, 50);
         fsk->ReadUntil(fskBytes, [](const Bytes&) { return false; }, 20);
     }
-    EXPECT_EQ(Exchange(*control, {0x07, 0x00}), std::vector<Bytes>{Text("\x07 ")});
+    EXPECT_TRUE(Exchange(*control, {0x07, 0x00}, 1, 300).empty()) << "StopCapture owes no reply";
     // A block under way when the capture stopped still arrives whole.
     for (auto [port, bytes] : {std::pair{ask.get(), &askBytes}, std::pair{fsk.get(), &fskBytes}}) {
         const Bytes tail = port->ReadFor(100);
@@ -281,6 +281,24 @@ TEST_F(SimDeviceTest, StreamsStampedBlocksUntilStopCapture) {
     }
     EXPECT_TRUE(sawPing);
     EXPECT_TRUE(sawNoCarrier);
+}
+
+// The device owes StopCapture no reply: silent by default, a success reply
+// when asked for; the capture stops either way.
+TEST_F(SimDeviceTest, StopCaptureIsAnsweredOnlyWhenAsked) {
+    for (const bool reply : {false, true}) {
+        SCOPED_TRACE(reply ? "replying" : "silent");
+        options.replyToStop = reply;
+        StartDevice();
+        auto control = Open(SimPort::Control);
+        EXPECT_EQ(Exchange(*control, {0x05, 0x00}), std::vector<Bytes>{Text("\x05 ")});
+        EXPECT_TRUE(device->Capturing());
+        EXPECT_EQ(Exchange(*control, {0x07, 0x00}, 1, 300),
+                  reply ? std::vector<Bytes>{Text("\x07 ")} : std::vector<Bytes>{});
+        EXPECT_TRUE(WaitFor([&] { return !device->Capturing(); }));
+        control.reset();
+        device->Stop();
+    }
 }
 
 TEST_F(SimDeviceTest, SetDacMovesTheAskAmplitude) {

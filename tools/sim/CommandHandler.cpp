@@ -136,6 +136,7 @@ std::vector<CommandHandler::Frame> CommandHandler::Answer(SimPort port, const Fr
         return {Reply(command, kOk)};
     case DeviceCommand::StopCapture:
         effects.stopCapture = true;
+        if (!m_options.replyToStop) return {};
         return {Reply(command, kOk)};
     case DeviceCommand::Disconnect:
         effects.stopCapture = true;

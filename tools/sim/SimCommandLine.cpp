@@ -85,6 +85,7 @@ std::string SimUsage() {
            "  --build-date TEXT      firmware build date in the device record (2024.08.04)\n"
            "  --serial HEX           serial number, 18 hex digits (000102030405060708)\n"
            "  --boot-loader          start in boot-loader mode (one port, role 0x13)\n"
+           "  --stop-reply           answer StopCapture with success (by default: no reply)\n"
            "  --transcript FILE      write every command frame and reply as JSON lines\n"
            "  --scenario FILE        traffic from a scenario JSON file (default: a looping charging session)\n"
            "  --ask-dump FILE, --fsk-dump FILE   stream raw dumps (.2k.bin, .fsk.bin) instead\n"
@@ -112,6 +113,10 @@ bool ParseSimCommandLine(const std::vector<std::string>& args, SimOptions& optio
         }
         if (a == "--boot-loader") {
             options.bootLoader = true;
+            continue;
+        }
+        if (a == "--stop-reply") {
+            options.replyToStop = true;
             continue;
         }
         if (i + 1 >= args.size()) return fail(a == "" ? "empty argument" : a + ": unknown or missing its value");

@@ -36,6 +36,9 @@ struct SimOptions {
     std::string serialHex = "000102030405060708";
     // Start in boot-loader mode (one port answering role 0x13).
     bool bootLoader = false;
+    // Answer StopCapture with a success reply. The device owes it no reply,
+    // so it stays silent unless asked.
+    bool replyToStop = false;
     // JSON-lines transcript file; empty: memory only.
     std::string transcriptPath;
     // Scenario JSON file; empty: the built-in looping charging session.
