@@ -302,6 +302,7 @@ void MainWindow::DevStop() {
                                                       DeviceCommand::StopCapture);
     m_power_monitor->Reset();
     m_charge_monitor->Reset();
+    ReportFileFailures();
     log->Write("DevStop 9");
     ui->actionStart->setEnabled(true);
     ui->actionStart->setChecked(false);
@@ -328,6 +329,7 @@ void MainWindow::DevDisconnect() {
     m_fsk_reader.Close();
     log->Write("DevDisconnect 5");
     m_real->StopAcquisition();
+    ReportFileFailures();
     log->Write("DevDisconnect 6");
 }
 
