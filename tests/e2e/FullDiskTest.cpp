@@ -128,7 +128,7 @@ TEST_F(FullDiskTest, EachFileThatStopsGrowingIsToldOnceAndKeepsWholeRecords) {
     EXPECT_TRUE(PumpUntil([&] { return services->messages.size() >= full.size(); }, 5000));
     QCoreApplication::processEvents();
     const std::string log = LogText();
-    std::cout << "limit " << limit << " B: " << packetsKept << " of " << packetsSent << " packets, "
+    std::cout << "process log " << QFileInfo(QString::fromStdString(LogFile::Instance()->Path())).size() << " B, limit " << limit << " B: " << packetsKept << " of " << packetsSent << " packets, "
               << kept.size() << " of " << treeEvents << " events in the event file (" << bytes.size()
               << " B); boxes " << services->messages.size() << ", log lines "
               << Occurrences(log, "Can't write ") << "\n";
