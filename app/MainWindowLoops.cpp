@@ -206,7 +206,7 @@ void MainWindow::ReportFileFailures() {
     // The dumps fail on their readers' threads, the others here; each file's
     // first failure is handed out once.
     std::vector<std::string> failures = m_real->EventWindow()->TakeFileFailures();
-    for (std::vector<std::string> more :
+    for (const std::vector<std::string>& more :
          {m_ask_reader.TakeDumpFailures(), m_fsk_reader.TakeDumpFailures(), m_power_monitor->TakeFileFailures(),
           m_charge_monitor->TakeFileFailures()}) {
         failures.insert(failures.end(), more.begin(), more.end());
