@@ -153,6 +153,11 @@ private:
     // connection as Disconnect does, then says which port it was.
     void WatchPorts();
     void OnPortLost(const std::string& name, const char* role, const std::string& reason);
+    // Tells each capture file (event file, event log, raw dumps, measurement
+    // files) whose first write failed since the last call: one box each,
+    // shown once the caller is done; the process-log line was written when
+    // it failed.
+    void ReportFileFailures();
     void CheckBuildDate();
 
     void TickLoop();

@@ -306,6 +306,7 @@ void MainWindow::DevStop() {
     if (m_control.IsHeld()) m_control.Exchange(DeviceCommand::StopCapture);
     m_power_monitor->Reset();
     m_charge_monitor->Reset();
+    ReportFileFailures();
     log->Write("DevStop 9");
     ui->actionStart->setEnabled(true);
     ui->actionStart->setChecked(false);
@@ -329,6 +330,7 @@ void MainWindow::DevDisconnect() {
     m_fsk_reader.Close();
     log->Write("DevDisconnect 5");
     m_real->StopAcquisition();
+    ReportFileFailures();
     log->Write("DevDisconnect 6");
 }
 

@@ -15,10 +15,13 @@
 #include "PercentMonitor.h"
 #include "SampleGui.h"
 #include "TriggerData.h"
+#include "QEventWindow.h"
 #include "QWindowReal.h"
 
+#include <QFile>
 #include <QLoggingCategory>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -199,6 +202,25 @@ void MainWindow::KeepDecodedEvents() {
     if (!sample.events.empty()) ShowEvents(sample);
 }
 
+void MainWindow::ReportFileFailures() {
+    // The dumps fail on their readers' threads, the others here; each file's
+    // first failure is handed out once.
+    std::vector<std::string> failures = m_real->EventWindow()->TakeFileFailures();
+    for (const std::vector<std::string>& more :
+         {m_ask_reader.TakeDumpFailures(), m_fsk_reader.TakeDumpFailures(), m_power_monitor->TakeFileFailures(),
+          m_charge_monitor->TakeFileFailures()}) {
+        failures.insert(failures.end(), more.begin(), more.end());
+    }
+    if (failures.empty()) return;
+    // The box waits for the user; the tick and the device operations must
+    // not, so the capture (and the device's keep-alive) goes on meanwhile.
+    QTimer::singleShot(0, this, [this, failures] {
+        for (const std::string& text : failures)
+            m_services->ShowMessage(this, ShellServices::Box::Warning, QStringLiteral("Waring"),
+                                    QFile::decodeName(text.c_str()));
+    });
+}
+
 void MainWindow::TimeOut_slot() {
     if (m_acquiring) {
         if (m_tabs->currentIndex() == 0 && m_acquiring) {
@@ -234,6 +256,7 @@ void MainWindow::TimeOut_slot() {
             const unsigned char packetRate[] = {CommandByte(DeviceCommand::PacketRate), rate, 0};
             m_control.SendRaw(packetRate, sizeof packetRate);
         }
+        ReportFileFailures();
     }
     std::lock_guard<std::mutex> lock(m_tick_mutex);
     if (m_pending_ticks.load() > 0) --m_pending_ticks;

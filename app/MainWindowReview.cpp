@@ -31,6 +31,9 @@ void MainWindow::LoadCaptureFile() {
     m_review = 1;
     ClearAll();
     m_capture_review = std::move(review);
+    // A review writes the capture files again (once a connection made the
+    // folders): a disk that fills meanwhile is told at its end.
+    connect(m_capture_review.get(), &CaptureReview::Finished, this, &MainWindow::ReportFileFailures);
     m_capture_review->Start();
 }
 

@@ -25,13 +25,6 @@ QString CaptureFiles::FreshPath(const QString& dir, const QString& name, const Q
     return path;
 }
 
-std::FILE* CaptureFiles::OpenNew(const QString& path, QString* error) {
-    // "x": never replace a file that appeared meanwhile.
-    std::FILE* f = std::fopen(QFile::encodeName(path).constData(), "wbx");
-    if (!f) *error = OpenError(path, errno);
-    return f;
-}
-
 QStringList CaptureFiles::Open(const QString& eventDir, const QString& logDir,
                                const QString& stamp) {
     Close();
@@ -48,19 +41,18 @@ QStringList CaptureFiles::Open(const QString& eventDir, const QString& logDir,
         errors << OpenError(eventPath, errno);
     const QString logPath =
         FreshPath(logDir, QStringLiteral("LogWindow_") + stamp, QStringLiteral(".log"));
-    QString error;
-    m_log = OpenNew(logPath, &error);
-    if (m_log)
+    // New only: never replace a file that appeared meanwhile.
+    if (m_log.Open(QFile::encodeName(logPath).toStdString(), AppendFile::Mode::New))
         m_log_path = logPath;
     else
-        errors << error;
+        errors << OpenError(logPath, errno);
     return errors;
 }
 
 void CaptureFiles::Close() {
     m_event.Close();
-    if (m_log) std::fclose(m_log);
-    m_log = nullptr;
+    FlushLog();
+    m_log.Close();
 }
 
 void CaptureFiles::WriteRecord(const MsgInfo& record) {
@@ -68,11 +60,18 @@ void CaptureFiles::WriteRecord(const MsgInfo& record) {
 }
 
 void CaptureFiles::WriteLogLine(const QString& line) {
-    if (!m_log) return;
-    const QByteArray bytes = line.toUtf8() + "\r\n";
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), m_log);
+    if (!m_log.IsOpen()) return;
+    m_log_pending += line.toUtf8();
+    m_log_pending += "\r\n";
 }
 
 void CaptureFiles::FlushLog() {
-    if (m_log) std::fflush(m_log);
+    if (!m_log_pending.isEmpty()) m_log.Append(m_log_pending.constData(), size_t(m_log_pending.size()));
+    m_log_pending.clear();
+}
+
+std::vector<std::string> CaptureFiles::TakeWriteFailures() {
+    std::vector<std::string> failures = m_event.TakeFailures();
+    for (std::string& text : m_log.TakeFailures()) failures.push_back(std::move(text));
+    return failures;
 }

@@ -17,6 +17,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QAction;
@@ -74,6 +75,9 @@ public:
     int RowCap() const { return m_row_cap; }
     const std::deque<QString>& LogLines() const { return m_log_lines; }
     const CaptureFiles& Files() const { return m_files; }
+    // The first failed write of each capture file (already in the process
+    // log), each handed out once, for the caller to tell the user.
+    std::vector<std::string> TakeFileFailures() { return m_files.TakeWriteFailures(); }
     const EventWindowForm& Form() const { return m_ui; }
     QAction* OpenDirAction() const { return m_open_dir; }
 

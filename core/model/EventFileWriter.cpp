@@ -9,27 +9,20 @@ EventFileWriter::~EventFileWriter()
 
 bool EventFileWriter::Open(const std::string& path)
 {
-    Close();
-    m_file = std::fopen(path.c_str(), "wb");
-    return m_file != nullptr;
+    return m_file.Open(path, AppendFile::Mode::Replace);
 }
 
 bool EventFileWriter::Append(const MsgInfo& event)
 {
-    if (m_file == nullptr) {
+    if (!m_file.IsOpen()) {
         return false;
     }
     const std::string text = event.ToJson();
-    // The record is the text and its terminating zero byte.
-    const size_t size = text.size() + 1;
-    const bool written = std::fwrite(text.c_str(), 1, size, m_file) == size;
-    return std::fflush(m_file) == 0 && written;
+    // The record is the text and its terminating zero byte, in one write.
+    return m_file.Append(text.c_str(), text.size() + 1);
 }
 
 void EventFileWriter::Close()
 {
-    if (m_file != nullptr) {
-        std::fclose(m_file);
-        m_file = nullptr;
-    }
+    m_file.Close();
 }

@@ -1,13 +1,16 @@
 #pragma once
 
-#include <cstdio>
+#include "AppendFile.h"
+
 #include <string>
+#include <vector>
 
 class MsgInfo;
 
 // Writes an event file: each record is the event's JSON document followed by
-// one zero byte, written and flushed as the event arrives, so a crash loses
-// no event that was taken. Used on the GUI thread only.
+// one zero byte, written as the event arrives, so a crash loses no event that
+// was taken. A record the disk refuses is left out whole (AppendFile). Used
+// on the GUI thread only.
 class EventFileWriter {
 public:
     EventFileWriter() = default;
@@ -18,11 +21,14 @@ public:
     // Closes a file still open, then creates (or truncates) path as bytes.
     // False when it cannot be opened; the writer is then closed.
     bool Open(const std::string& path);
-    // Appends one record; false when no file is open or the write failed.
+    // Appends one record; false when no file is open or the write failed
+    // (then nothing of the record is in the file).
     bool Append(const MsgInfo& event);
     void Close();
-    bool IsOpen() const { return m_file != nullptr; }
+    bool IsOpen() const { return m_file.IsOpen(); }
+    // The first write failure of each file, once (AppendFile::TakeFailures).
+    std::vector<std::string> TakeFailures() { return m_file.TakeFailures(); }
 
 private:
-    std::FILE* m_file = nullptr;
+    AppendFile m_file;
 };

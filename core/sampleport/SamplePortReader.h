@@ -23,8 +23,9 @@ class QSerialThread;
 // The derived class takes the parsed blocks (BlockSink) and does its stream's
 // work with the samples.
 //
-// Threads: Open, Close, Reset, MarkCaptureStart and TakeDisplaySamples on the
-// GUI thread; Run, and so Consume and every hook below, on the worker thread.
+// Threads: Open, Close, Reset, MarkCaptureStart, TakeDisplaySamples and
+// TakeDumpFailures on the GUI thread; Run, and so Consume and every hook
+// below, on the worker thread.
 class SamplePortReader : public MyThread {
 public:
     static constexpr size_t kDisplayCapacity = 3000;
@@ -55,6 +56,9 @@ public:
 
     // True once the open port hung up or failed; `reason` gets why.
     bool PortLost(std::string* reason = nullptr) const;
+    // The first write failure of each raw dump, once (logged already when
+    // it happened on the worker thread); for the GUI thread to tell.
+    std::vector<std::string> TakeDumpFailures() { return m_dump.TakeFailures(); }
 
     // Moves the queued display samples out, oldest first.
     std::vector<uint16_t> TakeDisplaySamples();

@@ -1,12 +1,16 @@
 #include "QEventWindow.h"
 
 #include "AppParams.h"
+#include "EventFileReader.h"
+#include "FileSizeLimit.h"
+#include "LogFile.h"
 #include "QStandardItemEx.h"
 #include "ScopedParams.h"
 #include "TestSupport.h"
 #include "ViewTestSupport.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QStandardItemModel>
@@ -15,9 +19,13 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 using viewtest::ControlError;
@@ -364,6 +372,62 @@ TEST_F(EventWindowFixture, UnopenableFileIsReportedOnceAndCaptureGoesOn) {
             box->close();
         }
     EXPECT_TRUE(shown);
+}
+
+TEST_F(EventWindowFixture, FilesOnAFullDiskAreToldOnceAndKeepWholeRecordsWhileTheTreeGoesOn) {
+    LogFile::Instance()->Write("full disk test");  // the process log exists and has room
+    const QString logPath = QString::fromStdString(LogFile::Instance()->Path());
+    const uint64_t limit = uint64_t(QFileInfo(logPath).size()) + 32 * 1024;
+    std::vector<std::string> failures;
+    int events = 0;
+    {
+        testsupport::ScopedFileSizeLimit full(limit);
+        window->StartAcquisition();
+        // Batches until both files are refused (a log line takes at least
+        // 15 bytes), then one more.
+        bool more = true;
+        for (uint64_t batch = 0; more && batch < limit / 150 + 2; ++batch) {
+            more = failures.size() < 2;
+            std::vector<std::shared_ptr<MsgInfo>> ten;
+            for (int i = 0; i < 10; ++i) ten.push_back(Event(0x01, 2, "SS"));
+            window->ProcessEvents(ten);
+            events += 10;
+            for (std::string& text : window->TakeFileFailures()) failures.push_back(text);
+        }
+        window->StopAcquisition();
+        for (std::string& text : window->TakeFileFailures()) failures.push_back(text);
+    }
+    const std::string sid = window->Files().EventPath().toStdString();
+    const std::string log = window->Files().LogPath().toStdString();
+    const std::string reason = std::strerror(EFBIG);
+    EXPECT_EQ(failures, (std::vector<std::string>{"Can't write " + sid + ": " + reason,
+                                                  "Can't write " + log + ": " + reason}));
+    const std::string processLog = testsupport::ReadFile(logPath);
+    for (const std::string& path : {sid, log}) {
+        int lines = 0;
+        for (size_t at = processLog.find("Can't write " + path); at != std::string::npos;
+             at = processLog.find("Can't write " + path, at + 1))
+            ++lines;
+        EXPECT_EQ(lines, 1) << path;
+    }
+    // The tree took every event.
+    EXPECT_EQ(window->NextEventNumber(), events + 3);
+
+    // The event file: whole records, each read back.
+    const std::string bytes = testsupport::ReadFile(QString::fromStdString(sid));
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.back(), '\0');
+    const auto kept = EventFileReader::ReadBytes(bytes);
+    EXPECT_EQ(size_t(std::count(bytes.begin(), bytes.end(), '\0')), kept.size());
+    EXPECT_LT(kept.size(), size_t(events));
+    for (const auto& e : kept) EXPECT_EQ(e->type, 0x01u);
+    // The event log: whole lines only.
+    const QString text = QString::fromStdString(testsupport::ReadFile(QString::fromStdString(log)));
+    ASSERT_TRUE(text.endsWith("\r\n"));
+    const QRegularExpression line(QStringLiteral("^(\\d\\d:\\d\\d:\\d\\d\\.\\d{3})?( ASK )?(Rx |   )\\[\\d+\\] .+$"));
+    const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_LT(lines.size(), events);
+    for (const QString& l : lines) EXPECT_TRUE(line.match(l).hasMatch()) << l.toStdString();
 }
 
 TEST_F(EventWindowFixture, ClearEmptiesTreeAndLogButKeepsCounterAndFiles) {

@@ -7,6 +7,8 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class QwtChart;
 
@@ -23,6 +25,9 @@ public:
     // Levels 0..100 as the data hub reports them.
     void UpdateCharge(int64_t elapsedMs, int64_t rxPercent, int64_t txPercent);
     void Reset();
+    // The first failed write of each measurement file (already in the
+    // process log), each handed out once.
+    std::vector<std::string> TakeFileFailures() { return m_file.TakeFailures(); }
 
 public slots:
     void slot_OpenDir();

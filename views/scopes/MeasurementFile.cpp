@@ -23,19 +23,14 @@ std::string MeasurementFile::FreeName(const std::string& dir, const std::string&
 bool MeasurementFile::Open(const std::string& dir, const std::string& stem, const std::string& suffix) {
     Close();
     const std::string path = FreeName(dir, stem, suffix);
-    m_file = std::fopen(path.c_str(), "wb");
-    if (m_file) m_path = path;
-    return m_file != nullptr;
+    if (!m_file.Open(path, AppendFile::Mode::Replace)) return false;
+    m_path = path;
+    return true;
 }
 
-void MeasurementFile::WriteLine(const char* text, std::size_t length) {
-    if (!m_file) return;
-    std::fwrite(text, 1, length, m_file);
-    std::fflush(m_file);
-}
+void MeasurementFile::WriteLine(const char* text, std::size_t length) { m_file.Append(text, length); }
 
 void MeasurementFile::Close() {
-    if (m_file) std::fclose(m_file);
-    m_file = nullptr;
+    m_file.Close();
     m_path.clear();
 }

@@ -7,6 +7,8 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class QwtChart;
 
@@ -28,6 +30,9 @@ public:
     // Ends the run: closes the file (the next pass opens a new one), empties
     // the chart and its history.
     void Reset();
+    // The first failed write of each measurement file (already in the
+    // process log), each handed out once.
+    std::vector<std::string> TakeFileFailures() { return m_file.TakeFailures(); }
 
 public slots:
     void slot_OpenDir();

@@ -1,5 +1,7 @@
 #include "ChargeMonitor.h"
+#include "FileSizeLimit.h"
 #include "FormatElapsed.h"
+#include "LogFile.h"
 #include "MonitorLimits.h"
 #include "PercentMonitor.h"
 #include "QwtChart.h"
@@ -7,6 +9,7 @@
 #include "ThinnedHistory.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -15,7 +18,10 @@
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 
 namespace {
 
@@ -249,6 +255,68 @@ TEST_F(PercentMonitorTest, OpenDirOpensTheConnectionFolderOrTheSaveFolder) {
     EXPECT_EQ(catcher.urls[0], QUrl::fromLocalFile(QString::fromStdString(params->savePath + "/")));
     EXPECT_EQ(catcher.urls[1], QUrl::fromLocalFile(QString::fromStdString(dataDir)));
 }
+
+// A monitor writing its line a second into a data folder that fills.
+struct FullDiskCase {
+    const char* name;
+    const char* suffix;
+    std::function<std::vector<std::string>(int seconds)> run;  // the failures it told
+};
+
+class MonitorOnAFullDisk : public SettingsTest, public ::testing::WithParamInterface<FullDiskCase> {};
+
+TEST_P(MonitorOnAFullDisk, FileIsToldOnceAndKeepsWholeLines) {
+    LogFile::Instance()->Write("full disk test");  // the process log exists and has room
+    const QString logPath = QString::fromStdString(LogFile::Instance()->Path());
+    const uint64_t limit = uint64_t(QFileInfo(logPath).size()) + 4096;
+    std::vector<std::string> failures;
+    {
+        testsupport::ScopedFileSizeLimit full(limit);
+        // A line takes at least 10 bytes: enough seconds to fill the file.
+        failures = GetParam().run(int(limit / 10));
+    }
+    const QStringList files = Files(QStringLiteral("*") + GetParam().suffix);
+    ASSERT_EQ(files.size(), 1);
+    const std::string path = dataDir + files[0].toStdString();
+    EXPECT_EQ(failures, std::vector<std::string>{"Can't write " + path + ": " + std::strerror(EFBIG)});
+    const std::string processLog = testsupport::ReadFile(logPath);
+    EXPECT_EQ(processLog.find("Can't write " + path), processLog.rfind("Can't write " + path));
+    EXPECT_NE(processLog.find("Can't write " + path), std::string::npos);
+    // Whole lines, one a second from the first, up to where the disk filled.
+    const QStringList lines = QString::fromStdString(Read(files[0])).split(QStringLiteral("\r\n"));
+    ASSERT_GT(lines.size(), 10);
+    EXPECT_TRUE(lines.last().isEmpty());  // the file ends with a line end
+    for (int i = 0; i + 1 < lines.size(); ++i)
+        EXPECT_TRUE(lines[i].startsWith(QStringLiteral("%1.000 ").arg(i + 1))) << lines[i].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Monitors, MonitorOnAFullDisk,
+    ::testing::Values(FullDiskCase{"Power", ".Percent.txt",
+                                   [](int seconds) {
+                                       PercentMonitor m(nullptr);
+                                       std::vector<std::string> told;
+                                       for (int s = 1; s <= seconds; ++s) {
+                                           m.UpdatePower(s * 1000, 30, 9.4, 94, 188);
+                                           for (std::string& t : m.TakeFileFailures()) told.push_back(t);
+                                       }
+                                       m.Reset();
+                                       for (std::string& t : m.TakeFileFailures()) told.push_back(t);
+                                       return told;
+                                   }},
+                      FullDiskCase{"Charge", ".Charge.txt",
+                                   [](int seconds) {
+                                       ChargeMonitor m(nullptr);
+                                       std::vector<std::string> told;
+                                       for (int s = 1; s <= seconds; ++s) {
+                                           m.UpdateCharge(s * 1000, 85, 40);
+                                           for (std::string& t : m.TakeFileFailures()) told.push_back(t);
+                                       }
+                                       m.Reset();
+                                       for (std::string& t : m.TakeFileFailures()) told.push_back(t);
+                                       return told;
+                                   }}),
+    [](const ::testing::TestParamInfo<FullDiskCase>& info) { return std::string(info.param.name); });
 
 class ChargeMonitorTest : public SettingsTest {};
 
