@@ -43,14 +43,19 @@ CFskDemod::CFskDemod()
 
 CFskDemod::CFskDemod(int minFreqHz, int maxFreqHz)
 {
-    m_max_period = PeriodOf(minFreqHz, AppParams::kDefaultMinFreq);
-    m_min_period = PeriodOf(maxFreqHz, AppParams::kDefaultMaxFreq);
+    SetBand(minFreqHz, maxFreqHz);
     m_window.reserve(kWindowSize);
     m_previous.reserve(2 * kWindowSize);
     Reset();
 }
 
 CFskDemod::~CFskDemod() = default;
+
+void CFskDemod::SetBand(int minFreqHz, int maxFreqHz)
+{
+    m_max_period = PeriodOf(minFreqHz, AppParams::kDefaultMinFreq);
+    m_min_period = PeriodOf(maxFreqHz, AppParams::kDefaultMaxFreq);
+}
 
 int CFskDemod::PolarityOf(int learnt, bool assumed)
 {

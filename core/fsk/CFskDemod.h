@@ -36,6 +36,10 @@ public:
     CFskDemod(const CFskDemod&) = delete;
     CFskDemod& operator=(const CFskDemod&) = delete;
 
+    // A new frequency band, as the constructor takes it; from the feeding
+    // thread, best before Reset (a tracked carrier keeps its windows).
+    void SetBand(int minFreqHz, int maxFreqHz);
+
     // Not owned; may be null (findings are then lost).
     void SetCallback(TriggerFskCallback* callback) { m_callback = callback; }
 
