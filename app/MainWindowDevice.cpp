@@ -224,7 +224,8 @@ void MainWindow::DevStart() {
     m_review = 0;
 
     // The device restarts both streams at StartCapture: both time bases
-    // restart with them.
+    // restart with them, and the FSK band is the settings' as they are now.
+    m_fsk_reader.SetBand(params->MinFreqOrDefault(), params->MaxFreqOrDefault());
     m_ask_reader.MarkCaptureStart();
     m_fsk_reader.MarkCaptureStart();
     const uint32_t started = TickCount();

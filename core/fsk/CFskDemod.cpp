@@ -24,6 +24,9 @@ constexpr int64_t kSameLevelTicks = 20;
 // Samples each level needs before a window's levels tell the depth; the
 // shortest run of modulation is a half bit of 4 samples.
 constexpr int kMinLevelSamples = 4;
+// Samples at a finished burst's end that tell the carrier's level; a burst
+// ends with more than 50 of them.
+constexpr size_t kTailSamples = 16;
 
 int64_t PeriodOf(int freqHz, int fallbackHz)
 {
@@ -40,14 +43,19 @@ CFskDemod::CFskDemod()
 
 CFskDemod::CFskDemod(int minFreqHz, int maxFreqHz)
 {
-    m_max_period = PeriodOf(minFreqHz, AppParams::kDefaultMinFreq);
-    m_min_period = PeriodOf(maxFreqHz, AppParams::kDefaultMaxFreq);
+    SetBand(minFreqHz, maxFreqHz);
     m_window.reserve(kWindowSize);
     m_previous.reserve(2 * kWindowSize);
     Reset();
 }
 
 CFskDemod::~CFskDemod() = default;
+
+void CFskDemod::SetBand(int minFreqHz, int maxFreqHz)
+{
+    m_max_period = PeriodOf(minFreqHz, AppParams::kDefaultMinFreq);
+    m_min_period = PeriodOf(maxFreqHz, AppParams::kDefaultMaxFreq);
+}
 
 int CFskDemod::PolarityOf(int learnt, bool assumed)
 {
@@ -348,6 +356,7 @@ int CFskDemod::Slice(int32_t x, int64_t tick)
         m_burst->m_samples.reserve(2048);
         for (size_t i = 0; i < m_pre_count; ++i)
             m_burst->m_samples.push_back(m_pre_buffer[(m_pre_start + i) % m_pre_buffer.size()]);
+        m_repeat_index = m_burst->m_samples.size();
         m_burst->m_samples.push_back(x);
         // As FinishBurst will count back from the burst's end over its samples.
         m_burst_start_tick = tick - PreBufferSum() - x;
@@ -362,16 +371,70 @@ void CFskDemod::FinishBurst(int32_t x, int64_t tick)
 {
     TriggerData& burst = *m_burst;
     burst.m_samples.push_back(x);
-    int64_t sum = 0;
-    for (int32_t s : burst.m_samples)
-        sum += s;
-    burst.m_end_us = timebase::TicksToUs(tick);
-    burst.m_start_us = timebase::TicksToUs(tick - sum);
     const std::pair<int64_t, int64_t> levels = TwoLevels(burst.m_samples);
     burst.m_high_period = levels.first;
     burst.m_low_period = levels.second;
     burst.m_polarity = Polarity();
+
+    // The burst keeps unmodulated carrier before and after the modulation
+    // (the decoder needs the lead-in), but the packet's times are those of
+    // its modulation. Sample i ends where the samples after it begin; the
+    // triggering sample stands twice and lasted once.
+    const std::vector<int32_t>& s = burst.m_samples;
+    const std::pair<size_t, size_t> modulated = ModulatedRange(s, levels);
+    const size_t first = std::min(modulated.first, s.size() - 1);
+    const size_t last = std::min(modulated.second, s.size() - 1);
+    int64_t endTick = tick;
+    int64_t startTick = tick;
+    for (size_t i = s.size(); i-- > 0;) {
+        if (i == last)
+            endTick = startTick;
+        if (i != m_repeat_index)
+            startTick -= s[i];
+        if (i == first)
+            break;
+    }
+    burst.m_end_us = timebase::TicksToUs(endTick);
+    burst.m_start_us = timebase::TicksToUs(startTick);
     if (m_callback)
         m_callback->OnPacket(m_burst);
     ResetPacket();
+}
+
+std::pair<size_t, size_t> CFskDemod::ModulatedRange(const std::vector<int32_t>& samples,
+                                                    std::pair<int64_t, int64_t> levels)
+{
+    const std::pair<size_t, size_t> whole{0, samples.empty() ? 0 : samples.size() - 1};
+    if (samples.size() < kTailSamples || levels.first - levels.second <= kSameLevelTicks)
+        return whole;
+    // A burst ends only after more than 50 samples of carrier, so its tail
+    // tells which level is the carrier's, whichever way the transmitter
+    // modulates.
+    int64_t tail = 0;
+    for (size_t i = samples.size() - kTailSamples; i < samples.size(); ++i)
+        tail += samples[i];
+    tail /= static_cast<int64_t>(kTailSamples);
+    const bool carrierHigh = std::llabs(tail - levels.first) <= std::llabs(tail - levels.second);
+    const int64_t carrier = carrierHigh ? levels.first : levels.second;
+    const int64_t modulation = carrierHigh ? levels.second : levels.first;
+    auto isModulated = [&](size_t i) {
+        return std::llabs(samples[i] - modulation) < std::llabs(samples[i] - carrier);
+    };
+    // Two samples in a row, so that a lone noisy sample is not taken for
+    // modulation (its shortest run is four samples).
+    size_t first = samples.size();
+    for (size_t i = 0; i + 1 < samples.size() && first == samples.size(); ++i) {
+        if (isModulated(i) && isModulated(i + 1))
+            first = i;
+    }
+    if (first == samples.size())
+        return whole;
+    size_t last = first + 1;
+    for (size_t i = samples.size() - 1; i > first + 1; --i) {
+        if (isModulated(i) && isModulated(i - 1)) {
+            last = i;
+            break;
+        }
+    }
+    return {first, last};
 }

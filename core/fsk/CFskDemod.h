@@ -36,6 +36,10 @@ public:
     CFskDemod(const CFskDemod&) = delete;
     CFskDemod& operator=(const CFskDemod&) = delete;
 
+    // A new frequency band, as the constructor takes it; from the feeding
+    // thread, best before Reset (a tracked carrier keeps its windows).
+    void SetBand(int minFreqHz, int maxFreqHz);
+
     // Not owned; may be null (findings are then lost).
     void SetCallback(TriggerFskCallback* callback) { m_callback = callback; }
 
@@ -101,6 +105,13 @@ public:
     // (high, low) period levels by 2-means; (0, 0) for no samples.
     std::pair<int64_t, int64_t> TwoLevels(const std::vector<int32_t>& samples);
 
+    // The first and the last index (inclusive) of a burst's modulation: of
+    // the samples nearer the level that is not the carrier's, two in a row
+    // at either end; the carrier's level is the one its tail lies at. The
+    // whole burst when it holds no such samples or its levels are one.
+    static std::pair<size_t, size_t> ModulatedRange(const std::vector<int32_t>& samples,
+                                                    std::pair<int64_t, int64_t> levels);
+
     // One sample of a carrier window against the current levels: 0 nothing,
     // 1 a burst began, 2 a burst ended (and was reported).
     int Slice(int32_t x, int64_t tick);
@@ -123,8 +134,10 @@ private:
     std::array<int32_t, 50> m_pre_buffer{};
     size_t m_pre_start = 0;
     size_t m_pre_count = 0;
-    // The start the burst under construction will be given.
+    // The tick before which the burst under construction cannot start.
     int64_t m_burst_start_tick = 0;
+    // Where its triggering sample stands the second time.
+    size_t m_repeat_index = 0;
     int64_t m_slice_counter = 0;
     std::shared_ptr<TriggerData> m_burst;
     int m_carrier = 0;

@@ -7,7 +7,9 @@
 CThreadFSK::CThreadFSK(TickClock clock)
     : SamplePortReader(SampleBlockParser::Value::MillisecondClock, "FSK", ".fsk.bin", &AppParams::m_fsk_capture_data,
                        std::move(clock)),
-      m_stamper([this](uint16_t sample, int64_t tick) { FeedSample(sample, tick); }, [this] { NoteBlockFed(); })
+      m_stamper([this](uint16_t sample, int64_t tick) { FeedSample(sample, tick); }, [this] { NoteBlockFed(); }),
+      m_min_freq_hz(AppParams::Instance()->MinFreqOrDefault()),
+      m_max_freq_hz(AppParams::Instance()->MaxFreqOrDefault())
 {
     m_demod.SetCallback(this);
 }
@@ -32,8 +34,15 @@ void CThreadFSK::OnClose()
     StartAfresh();
 }
 
+void CThreadFSK::SetBand(int minFreqHz, int maxFreqHz)
+{
+    m_min_freq_hz = minFreqHz;
+    m_max_freq_hz = maxFreqHz;
+}
+
 void CThreadFSK::StartAfresh()
 {
+    m_demod.SetBand(m_min_freq_hz.load(), m_max_freq_hz.load());
     m_demod.Reset();
     m_stamper.Reset();
     ClearQueues();

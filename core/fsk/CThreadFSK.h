@@ -36,6 +36,10 @@ public:
     // The oldest queued burst / ping, or an empty pointer.
     std::shared_ptr<TriggerData> PopPacket();
     std::shared_ptr<DigitalPingInfo> PopDigitalPing();
+    // The carrier band (Hz) the demodulator takes when its stream starts
+    // afresh (Open, capture start): a band changed in the settings applies
+    // from the next Connect or Start on. Any thread.
+    void SetBand(int minFreqHz, int maxFreqHz);
     // The polarity stamped on the bursts found from now on (CFskDemod).
     void SetPolarity(int polarity) { m_demod.SetPolarity(polarity); }
     // The demodulator's carrier frequency in Hz, 0 when none.
@@ -81,4 +85,7 @@ private:
     // Written on the worker thread (and by StartAfresh with it stopped or
     // at its capture start).
     std::atomic<int64_t> m_through_us{0};
+    // The band for the next start afresh; the settings' at construction.
+    std::atomic<int> m_min_freq_hz;
+    std::atomic<int> m_max_freq_hz;
 };

@@ -53,7 +53,7 @@ void CDataManager::AddDigitalPing(const std::shared_ptr<DigitalPingInfo>& ping) 
     m_events.Push(event);
 }
 
-void CDataManager::AddCepTimeout() {
+void CDataManager::AddCepTimeout(std::optional<int64_t> atUs) {
     auto event = std::make_shared<MsgInfo>();
     event->str = QStringLiteral("Violation: CEP Timeout");
     event->type = EventType::CepTimeout;
@@ -62,6 +62,7 @@ void CDataManager::AddCepTimeout() {
     event->common.logData = "Violation: CEP Timeout";
     event->eventG.eventCount = 1;
     event->m_direction = Direction::None;
+    event->m_packet_start_us = atUs;
     m_events.Push(event);
 }
 

@@ -52,7 +52,9 @@ public:
     void FeedFsk(const std::vector<PulseRun>& transitions, const std::shared_ptr<TriggerData>& burst);
     void PushFrequency(double first, int64_t carrierHz);
     void AddDigitalPing(const std::shared_ptr<DigitalPingInfo>& ping);
-    void AddCepTimeout();
+    // `atUs`: when the time-out happened on the stream's clock, which orders
+    // the event among the others (none: it keeps its place of arrival).
+    void AddCepTimeout(std::optional<int64_t> atUs = std::nullopt);
 
     // The two streams whose decoding the release of events waits for.
     enum class Stream { Ask, Fsk };

@@ -71,13 +71,16 @@ int64_t FskStreamThroughUs(const CThreadFSK& fsk) {
 void PacketFlow::Note(int64_t endUs) {
     const int64_t ms = std::max<int64_t>(1, endUs / 1000);
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_last > 0) {
+    // A packet more than the time-out after the last one (noted before the
+    // time-out was judged, a loop having stalled) begins a flow of its own:
+    // what lies between is judged as after a time-out.
+    if (m_last > 0 && ms - m_last <= kCepTimeoutMs) {
         m_last = std::max(m_last, ms);
         m_first = std::min(m_first, ms);
         return;
     }
     // Decoded late, from before the time-out: it does not restart the flow.
-    if (m_timeout > 0 && ms <= m_timeout) return;
+    if (m_last == 0 && m_timeout > 0 && ms <= m_timeout) return;
     m_first = ms;
     m_last = ms;
     m_timeout = 0;
@@ -87,14 +90,19 @@ bool PacketFlow::IsPing(int64_t endUs) const {
     const int64_t ms = endUs / 1000;
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_first == 0 || ms < m_first) return true;
-    return m_last == 0 && ms > m_timeout;
+    // Judged on when the carrier ended: the time-out was due by then, whether
+    // or not the loop has raised it yet.
+    if (m_last > 0) return ms - m_last > kCepTimeoutMs;
+    return ms > m_timeout;
 }
 
 bool PacketFlow::TimeOut(int64_t streamNowMs) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (streamNowMs == kStreamClockUnsettled || m_last <= 0 || streamNowMs - m_last <= kCepTimeoutMs) return false;
+    // It happened when the silence reached the time-out, however much later
+    // the stream's clock says so.
+    m_timeout = m_last + kCepTimeoutMs;
     m_last = 0;
-    m_timeout = streamNowMs;
     return true;
 }
 
@@ -115,14 +123,16 @@ FskPassOutcome RunFskPass(CDataManager& hub, CThreadFSK& reader, PacketFlow& flo
         if (FeedFskBurst(hub, burst)) flow.Note(burst->m_end_us);
     }
 
-    if (auto ping = reader.PopDigitalPing()) {
-        if (flow.IsPing(ping->timing.endTime)) hub.AddDigitalPing(std::make_shared<DigitalPingInfo>(*ping));
-    }
-
+    // Before the ping: a time-out the stream has passed came before a ping
+    // the loop takes only now. Its event stands at its own time.
     if (flow.TimeOut(streamNowMs)) {
         hub.Reset();
-        hub.AddCepTimeout();
+        hub.AddCepTimeout(-flow.LastMs() * 1000);
         outcome.cepTimeout = true;
+    }
+
+    if (auto ping = reader.PopDigitalPing()) {
+        if (flow.IsPing(ping->timing.endTime)) hub.AddDigitalPing(std::make_shared<DigitalPingInfo>(*ping));
     }
 
     hub.PushFrequency(0.0, reader.CarrierFrequency());

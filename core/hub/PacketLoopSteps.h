@@ -77,14 +77,18 @@ class PacketFlow {
 public:
     // A packet was decoded that ended at `endUs`. The last packet's time
     // never goes back; a packet decoded late that ended before the CEP
-    // time-out leaves the time-out standing.
+    // time-out leaves the time-out standing; one more than kCepTimeoutMs
+    // after the last begins a new flow.
     void Note(int64_t endUs);
     // A carrier that ended at `endUs` is a Digital Ping unless packets were
-    // flowing then (a steady carrier is power transfer, not a ping).
+    // flowing then (a steady carrier is power transfer, not a ping): it ended
+    // before the first packet, or more than kCepTimeoutMs after the last one
+    // before it, raised or not.
     bool IsPing(int64_t endUs) const;
     // Raises the CEP time-out (once) when the stream at `streamNowMs` ran
     // more than kCepTimeoutMs past the last packet; kStreamClockUnsettled
-    // judges nothing.
+    // judges nothing. The time-out is dated when it happened: the last
+    // packet's time plus kCepTimeoutMs.
     bool TimeOut(int64_t streamNowMs);
     // A new capture: no packet yet.
     void Reset();
@@ -106,9 +110,9 @@ struct FskPassOutcome {
 };
 
 // One pass of the FSK packet loop with the stream at `streamNowMs`: feeds
-// the oldest burst, reports the oldest Digital Ping only while no packet
-// flows, raises the CEP time-out once the stream ran 3.5 s past the last
-// packet, and pushes the carrier frequency. `flow` is shared with the ASK
+// the oldest burst, raises the CEP time-out once the stream ran 3.5 s past
+// the last packet, reports the oldest Digital Ping unless packets flowed when
+// it ended, and pushes the carrier frequency. `flow` is shared with the ASK
 // loop.
 FskPassOutcome RunFskPass(CDataManager& hub, CThreadFSK& reader, PacketFlow& flow, int64_t streamNowMs);
 

@@ -13,7 +13,9 @@
 //
 // Times are microseconds, but on different clocks: ASK counts envelope
 // samples since the ASK port opened (25 us each), FSK the device's own clock.
-// The event queue compares them as they stand.
+// The event queue compares them as they stand. An FSK burst's times are
+// those of its modulation (the packet's first and last bit edges); its
+// samples reach further, over unmodulated carrier before and after.
 struct TriggerData {
     // ASK: the burst's runs as the burst cutter found them. FSK: empty.
     std::vector<PulseRun> m_runs;

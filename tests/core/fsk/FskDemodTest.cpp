@@ -333,11 +333,12 @@ TEST(CFskDemod, FinishedBurstCarriesTimesLevelsAndPolarity)
         ASSERT_TRUE(rec.bursts[0]);
         EXPECT_EQ(rec.bursts[0], rec.passed[0]);
         const TriggerData& burst = *rec.bursts[0];
-        int64_t sum = 0;
-        for (int32_t s : burst.m_samples)
-            sum += s;
-        EXPECT_EQ(burst.m_end_us, tick / 60);
-        EXPECT_EQ(burst.m_start_us, (tick - sum) / 60);
+        // The times are the six low samples' (the modulation), not those of
+        // the high samples the burst keeps before and after them.
+        const int64_t modulationStart = 600000 + 60 * 5100;
+        EXPECT_EQ(burst.m_start_us, modulationStart / 60);
+        EXPECT_EQ(burst.m_end_us, (modulationStart + 6 * 5000) / 60);
+        EXPECT_GT(burst.m_samples.size(), 60u);
         EXPECT_EQ(burst.m_high_period, 5100);
         EXPECT_EQ(burst.m_low_period, 5000);
         EXPECT_EQ(burst.m_polarity, c.polarity);

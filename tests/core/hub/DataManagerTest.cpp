@@ -357,7 +357,8 @@ TEST(PacketLoopSteps, CepTimeoutOnceAfterLastPacketAndPingGating) {
     EXPECT_FALSE(RunFskPass(feed.hub, idle, feed.flow, 13500).cepTimeout);
     EXPECT_TRUE(RunFskPass(feed.hub, idle, feed.flow, 13501).cepTimeout);
     EXPECT_FALSE(RunFskPass(feed.hub, idle, feed.flow, 20000).cepTimeout);
-    EXPECT_EQ(feed.flow.LastMs(), -13501);  // no packet flows since the time-out
+    // No packet flows since the time-out, dated 3.5 s after the last packet.
+    EXPECT_EQ(feed.flow.LastMs(), -13500);
 
     // While decoding is behind the stream nothing is judged, however long
     // the computer took; the stream's clock decides once it settles.
@@ -453,15 +454,16 @@ TEST(PacketLoopSteps, PacketFlowAnswersOnTheStreamsClock) {
     EXPECT_TRUE(flow.IsPing(1100000));
     EXPECT_FALSE(flow.IsPing(2450000));
 
-    // After the time-out at 9 s: a response decoded late, from before it,
-    // does not restart the flow (so no second time-out follows); a carrier
-    // that ended in the flow is still no ping, one after the time-out is.
+    // The time-out, noticed at 9 s, happened at 6 s: a response decoded
+    // late, from before it, does not restart the flow (so no second time-out
+    // follows); a carrier that ended in the flow is still no ping, one after
+    // the time-out is.
     EXPECT_TRUE(flow.TimeOut(9000));
     EXPECT_FALSE(flow.TimeOut(9500));
     flow.Note(5000000);
-    EXPECT_EQ(-9000, flow.LastMs());
-    EXPECT_FALSE(flow.IsPing(8000000));
-    EXPECT_TRUE(flow.IsPing(9100000));
+    EXPECT_EQ(-6000, flow.LastMs());
+    EXPECT_FALSE(flow.IsPing(5900000));
+    EXPECT_TRUE(flow.IsPing(6100000));
     flow.Note(9200000);
     EXPECT_EQ(9200, flow.LastMs());
     EXPECT_FALSE(flow.TimeOut(kStreamClockUnsettled));
