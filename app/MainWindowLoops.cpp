@@ -96,6 +96,7 @@ void MainWindow::Run() {
             IdleWait(kIdleMs);
             continue;
         }
+        ReportSignalGaps(*m_hub, m_ask_reader);
         // Busy from before the pop until the burst's packet is noted: the
         // CEP check must not take a burst in hand for silence.
         m_ask_busy = true;
@@ -194,6 +195,7 @@ void MainWindow::ShowEvents(CRealTimeSample& sample) {
 
 void MainWindow::KeepDecodedEvents() {
     // The loops are joined: the decoders and the hub are this thread's now.
+    ReportSignalGaps(*m_hub, m_ask_reader);
     const int bursts = FeedLastBursts(*m_hub, m_ask_reader.Collector(), m_fsk_reader, m_flow);
     CRealTimeSample sample;
     m_hub->TakeAllEvents(sample.events);

@@ -154,6 +154,7 @@ void QEventWindow::AddRecord(const std::shared_ptr<MsgInfo>& record) {
 
     switch (r.type) {
     case EventType::DigitalPing:
+    case EventType::SignalLost:
         AppendLogLine(number, r.str, Direction::None, r.StartUs());
         break;
     case EventType::CepTimeout:
@@ -241,8 +242,10 @@ void QEventWindow::AttachEvent(const std::shared_ptr<MsgInfo>& record) {
     QString text = r.str;
     if (r.m_direction == Direction::Tx) text = QStringLiteral("Tx ") + r.str;
     if (r.m_direction == Direction::Rx) text = QStringLiteral("Rx ") + r.str;
-    auto* leaf = new QStandardItemEx(Icon(r.type == EventType::ReceiverDeviceStatus ? "info" : "event"),
-                                     text, ModeRecord);
+    const char* icon = r.type == EventType::ReceiverDeviceStatus ? "info"
+                       : r.type == EventType::SignalLost         ? "ept"
+                                                                 : "event";
+    auto* leaf = new QStandardItemEx(Icon(icon), text, ModeRecord);
     AppendRow(m_phase_group, leaf);
     NoteWidth(leaf, 2);
     leaf->Accumulate(record);

@@ -1,6 +1,7 @@
 #include "CThread2K.h"
 
 #include "AppParams.h"
+#include "StreamTimeBase.h"
 
 CThread2K::CThread2K(TickClock clock)
     : SamplePortReader(SampleBlockParser::Value::Counter, "ASK", ".2k.bin", &AppParams::m_ask_capture_data,
@@ -18,6 +19,8 @@ void CThread2K::OnOpen() {
     m_capture_base = 0;
     m_skipped = 0;
     m_has_counter = false;
+    m_capture_blocks = 0;
+    m_capture_block_samples = 0;
 }
 
 void CThread2K::OnReadsDone() { m_collector.Process(); }
@@ -27,18 +30,29 @@ void CThread2K::OnCaptureStart() {
     // capture; what the last one left pending belongs to no burst of it.
     m_capture_base = m_sample_index + m_skipped;
     m_has_counter = false;
+    m_capture_blocks = 0;
+    m_capture_block_samples = 0;
     m_collector.Clear();
 }
 
 void CThread2K::OnHead(uint32_t value, uint32_t byteCount) {
-    // Blocks lost on the link (a dropped byte costs the block after it) still
-    // took their time: later bursts keep their place on the capture clock.
-    // The lost blocks are taken to be as long as this one.
+    // Blocks lost on the link (a dropped byte costs the block after it) or
+    // dropped by the device (its buffer overflowed while the program
+    // stalled) still took their time: later bursts keep their place on the
+    // capture clock, and the user is told what was lost. The lost blocks are
+    // taken to be as long as the blocks of this capture on average, this one
+    // included (the device's blocks follow its passes, not a fixed size).
+    ++m_capture_blocks;
+    m_capture_block_samples += byteCount / 2;
     if (m_has_counter) {
-        const uint32_t gap = value - m_last_counter;
-        const int64_t lost = (static_cast<int64_t>(gap) - 1) * (byteCount / 2);
-        if (gap > 1 && lost <= kMaxSkippedSamples)
+        const int64_t blocks = static_cast<int64_t>(value - m_last_counter) - 1;
+        const int64_t lost = blocks > 0 && blocks <= kMaxSkippedSamples
+                                 ? blocks * m_capture_block_samples / m_capture_blocks
+                                 : 0;
+        if (lost > 0 && lost <= kMaxSkippedSamples) {
+            NoteSignalGap(CaptureSampleIndex() * timebase::kAskSampleUs, lost * timebase::kAskSampleUs);
             m_skipped += lost;
+        }
     }
     m_last_counter = value;
     m_has_counter = true;

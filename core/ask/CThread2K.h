@@ -28,7 +28,8 @@ public:
     // blocks the link lost). Worker thread.
     int64_t SampleIndex() const { return m_sample_index; }
     int64_t CaptureSampleIndex() const { return m_sample_index + m_skipped - m_capture_base; }
-    // Samples of blocks lost on the link, by the gaps in the block counter.
+    // Samples of blocks lost on the link or dropped by the device, by the
+    // gaps in the block counter; each gap is also a SignalGap.
     int64_t SkippedSamples() const { return m_skipped; }
 
     // A counter gap longer than this is a restarted counter, not lost
@@ -50,6 +51,9 @@ private:
     int64_t m_skipped = 0;
     bool m_has_counter = false;
     uint32_t m_last_counter = 0;
+    // Blocks and their samples since the capture started: the mean block.
+    int64_t m_capture_blocks = 0;
+    int64_t m_capture_block_samples = 0;
     std::vector<int> m_block_samples;  // scratch of OnSamples
 
     CTriggerCollector m_collector;

@@ -3,6 +3,7 @@
 #include "CMsgData.h"
 #include "DigitalPingInfo.h"
 #include "EventCodes.h"
+#include "FormatMicroseconds.h"
 #include "MsgInfo.h"
 #include "PatternEvent.h"
 #include "PulseRun.h"
@@ -63,6 +64,24 @@ void CDataManager::AddCepTimeout(std::optional<int64_t> atUs) {
     event->eventG.eventCount = 1;
     event->m_direction = Direction::None;
     event->m_packet_start_us = atUs;
+    m_events.Push(event);
+}
+
+void CDataManager::AddSignalLost(const std::string& port, int64_t startUs, int64_t lengthUs) {
+    const std::string summary =
+        port + " port, from " + FormatMicroseconds(startUs) + " for " + FormatMicroseconds(lengthUs);
+    auto event = std::make_shared<MsgInfo>();
+    event->type = EventType::SignalLost;
+    event->common.typeString = "Signal Lost";
+    event->common.Summary = summary;
+    event->common.logData = event->common.typeString + ": " + summary;
+    event->str = SystemTextToQString(event->common.logData);
+    event->eventG.eventCount = 1;
+    event->eventG.warningCount = 1;
+    event->m_direction = Direction::None;
+    // The span lost, placed among the packets where it began.
+    event->timing = PacketTiming::FromBurst(startUs, startUs + lengthUs, 0);
+    event->m_packet_start_us = startUs;
     m_events.Push(event);
 }
 

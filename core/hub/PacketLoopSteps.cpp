@@ -6,6 +6,7 @@
 #include "CThreadFSK.h"
 #include "CTriggerCollector.h"
 #include "PulseRun.h"
+#include "SamplePortReader.h"
 #include "TriggerData.h"
 
 #include <algorithm>
@@ -116,8 +117,15 @@ int64_t PacketFlow::LastMs() const {
     return m_last > 0 ? m_last : -m_timeout;
 }
 
+int ReportSignalGaps(CDataManager& hub, SamplePortReader& reader) {
+    const std::vector<SignalGap> gaps = reader.TakeSignalGaps();
+    for (const SignalGap& gap : gaps) hub.AddSignalLost(reader.StreamName(), gap.startUs, gap.lengthUs);
+    return static_cast<int>(gaps.size());
+}
+
 FskPassOutcome RunFskPass(CDataManager& hub, CThreadFSK& reader, PacketFlow& flow, int64_t streamNowMs) {
     FskPassOutcome outcome;
+    ReportSignalGaps(hub, reader);
     if (std::shared_ptr<TriggerData> burst = reader.PopPacket()) {
         outcome.tookBurst = true;
         if (FeedFskBurst(hub, burst)) flow.Note(burst->m_end_us);
@@ -140,6 +148,7 @@ FskPassOutcome RunFskPass(CDataManager& hub, CThreadFSK& reader, PacketFlow& flo
 }
 
 int FeedLastBursts(CDataManager& hub, CTriggerCollector& ask, CThreadFSK& fsk, PacketFlow& flow) {
+    ReportSignalGaps(hub, fsk);
     int fed = 0;
     while (std::shared_ptr<TriggerData> burst = ask.Pop()) {
         const AskBurstOutcome outcome = FeedAskBurst(hub, burst);

@@ -8,6 +8,7 @@
 class CDataManager;
 class CThreadFSK;
 class CTriggerCollector;
+class SamplePortReader;
 struct TriggerData;
 
 // The per-pass work of the main window's two packet loops, without their
@@ -103,22 +104,27 @@ private:
     int64_t m_timeout = 0;
 };
 
+// Hands the signal gaps a sample reader found (blocks dropped or lost) to
+// the hub as warning events, one per gap. Returns how many. The stream's
+// packet loop, once a pass, and the end of a capture.
+int ReportSignalGaps(CDataManager& hub, SamplePortReader& reader);
+
 struct FskPassOutcome {
     bool tookBurst = false;
     // This pass raised the CEP time-out (hub reset and event queued).
     bool cepTimeout = false;
 };
 
-// One pass of the FSK packet loop with the stream at `streamNowMs`: feeds
-// the oldest burst, raises the CEP time-out once the stream ran 3.5 s past
-// the last packet, reports the oldest Digital Ping unless packets flowed when
-// it ended, and pushes the carrier frequency. `flow` is shared with the ASK
-// loop.
+// One pass of the FSK packet loop with the stream at `streamNowMs`: reports
+// the stream's signal gaps, feeds the oldest burst, raises the CEP time-out
+// once the stream ran 3.5 s past the last packet, reports the oldest Digital
+// Ping unless packets flowed when it ended, and pushes the carrier frequency.
+// `flow` is shared with the ASK loop.
 FskPassOutcome RunFskPass(CDataManager& hub, CThreadFSK& reader, PacketFlow& flow, int64_t streamNowMs);
 
 // The end of a capture, once both packet loops have stopped: feeds the hub
 // every burst the sample readers cut and the loops had not yet taken, and
-// the Digital Pings as a loop would (only while no packet flows), so their
-// events exist before the hub is cleared. No DAC step and no CEP time-out:
+// the Digital Pings as a loop would (only while no packet flows), and both
+// streams' signal gaps, so their events exist before the hub is cleared. No DAC step and no CEP time-out:
 // the device is being stopped. Returns the number of bursts fed.
 int FeedLastBursts(CDataManager& hub, CTriggerCollector& ask, CThreadFSK& fsk, PacketFlow& flow);

@@ -20,6 +20,8 @@ constexpr uint32_t DigitalPing = 253;
 // "ChecksumError" and "Proprietary" events.
 constexpr uint32_t ChecksumOrProprietary = 255;
 constexpr uint32_t CepTimeout = 256;
+// "Signal Lost": stream a data port never delivered (blocks dropped).
+constexpr uint32_t SignalLost = 257;
 constexpr uint32_t ReceiverDeviceStatus = 258;
 constexpr uint32_t PowerTransferContract = 259;
 }  // namespace EventType

@@ -51,20 +51,15 @@ SampleBlockParser::Verdict SampleBlockParser::Judge(const uint8_t* bytes, size_t
     return Plausible(after) && Follows(head, after) ? Verdict::Take : Verdict::Drop;
 }
 
-bool SampleBlockParser::CertainHeadAfter(const uint8_t* bytes, size_t size) const {
-    for (size_t at = 1; at + kHeadBytes <= size; ++at) {
-        if (Judge(bytes + at, size - at) == Verdict::Take)
-            return true;
-    }
-    return false;
-}
-
 void SampleBlockParser::Reset() {
     m_mode = Mode::Head;
     m_left = 0;
     m_has_last = false;
     m_last = Head{};
     m_held.clear();
+    m_held_start = 0;
+    m_pos = 0;
+    BeginSearch(0);
 }
 
 void SampleBlockParser::Take(const Head& head, Sink& sink) {
@@ -76,14 +71,71 @@ void SampleBlockParser::Take(const Head& head, Sink& sink) {
 }
 
 void SampleBlockParser::Feed(const uint8_t* bytes, size_t size, Sink& sink) {
-    if (m_held.empty()) {
+    if (HeldBytes() == 0) {
         const size_t used = Parse(bytes, size, sink);
+        m_pos += used;
         m_held.assign(bytes + used, bytes + size);
+        m_held_start = 0;
         return;
     }
     m_held.insert(m_held.end(), bytes, bytes + size);
-    const size_t used = Parse(m_held.data(), m_held.size(), sink);
-    m_held.erase(m_held.begin(), m_held.begin() + static_cast<std::ptrdiff_t>(used));
+    const size_t used = Parse(m_held.data() + m_held_start, HeldBytes(), sink);
+    m_pos += used;
+    m_held_start += used;
+    // Moved down only once half is used, so a long wait costs no copy per call.
+    if (m_held_start >= m_held.size() / 2) {
+        m_held.erase(m_held.begin(), m_held.begin() + static_cast<std::ptrdiff_t>(m_held_start));
+        m_held_start = 0;
+    }
+}
+
+void SampleBlockParser::BeginSearch(uint64_t from) {
+    m_scan = from;
+    m_waiting.clear();
+    m_open.clear();
+    m_open_base = from;
+}
+
+void SampleBlockParser::Settle(uint64_t at) {
+    m_open[static_cast<size_t>(at - m_open_base)] = false;
+    while (!m_open.empty() && !m_open.front()) {
+        m_open.pop_front();
+        ++m_open_base;
+    }
+}
+
+std::optional<uint64_t> SampleBlockParser::FindHead(const uint8_t* bytes, uint64_t end) {
+    // A heap with the first candidate to be decided on top.
+    const auto later = [](const Waiting& a, const Waiting& b) { return a.needed > b.needed; };
+    // Waiting candidates whose following head has arrived are decided now;
+    // they all lie before the offsets not yet judged.
+    std::optional<uint64_t> first;
+    while (!m_waiting.empty() && m_waiting.front().needed <= end) {
+        std::pop_heap(m_waiting.begin(), m_waiting.end(), later);
+        const uint64_t at = m_waiting.back().at;
+        m_waiting.pop_back();
+        if (Judge(bytes + (at - m_pos), static_cast<size_t>(end - at)) == Verdict::Take && (!first || at < *first))
+            first = at;
+        Settle(at);
+    }
+    if (first)
+        return first;
+    while (m_scan + kHeadBytes <= end) {
+        const uint64_t at = m_scan++;
+        const Verdict verdict = Judge(bytes + (at - m_pos), static_cast<size_t>(end - at));
+        if (verdict == Verdict::Take)
+            return at;
+        if (verdict == Verdict::Wait) {
+            if (m_open.empty())
+                m_open_base = at;
+            m_open.push_back(true);
+            m_waiting.push_back({at + 2 * kHeadBytes + ReadHead(bytes + (at - m_pos)).byteCount, at});
+            std::push_heap(m_waiting.begin(), m_waiting.end(), later);
+        } else if (!m_open.empty()) {
+            m_open.push_back(false);
+        }
+    }
+    return std::nullopt;
 }
 
 size_t SampleBlockParser::Parse(const uint8_t* bytes, size_t size, Sink& sink) {
@@ -117,24 +169,24 @@ size_t SampleBlockParser::Parse(const uint8_t* bytes, size_t size, Sink& sink) {
                 // breaks the sequence may start a new one.
                 ++m_bad_heads;
                 m_mode = Mode::Search;
+                BeginSearch(m_pos + at);
             }
             break;
         }
         case Mode::Search: {
-            if (left < kHeadBytes)
-                return at;
-            const Verdict verdict = Judge(bytes + at, left);
-            if (verdict == Verdict::Take) {
-                Take(ReadHead(bytes + at), sink);
-                at += kHeadBytes;
-                break;
-            }
             // A candidate waits for the head behind it unless a head further
-            // on is already certain: then this one was no head.
-            if (verdict == Verdict::Wait && !CertainHeadAfter(bytes + at, left))
+            // on is already certain: then it was no head. The bytes before
+            // the head taken, or before the first candidate still waiting,
+            // are dropped.
+            const std::optional<uint64_t> head = FindHead(bytes, m_pos + size);
+            const size_t to = static_cast<size_t>((head ? *head : FirstUndecided()) - m_pos);
+            m_dropped += to - at;
+            at = to;
+            if (!head)
                 return at;
-            ++at;
-            ++m_dropped;
+            BeginSearch(0);
+            Take(ReadHead(bytes + at), sink);
+            at += kHeadBytes;
             break;
         }
         }

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <vector>
 
 // Cuts a data port's byte stream into sample blocks: a 32-bit byte count and
@@ -20,6 +22,11 @@
 // restarted its counter, or skipped blocks) is taken once the head right
 // behind its block follows it; it waits for that head unless a head further
 // on is already certain. A clean stream passes through unchanged.
+//
+// The search judges each offset once, and a candidate that waits for the
+// head behind it once more when that head arrives, so its cost grows with
+// the bytes searched, never with their square (a stream made of plausible
+// heads costs no more than garbage).
 class SampleBlockParser {
 public:
     // The largest block the device sends, in sample bytes: far above its
@@ -61,7 +68,7 @@ public:
     uint64_t DroppedBytes() const { return m_dropped; }
     uint64_t BadHeads() const { return m_bad_heads; }
     // Bytes waiting for the next call.
-    size_t HeldBytes() const { return m_held.size(); }
+    size_t HeldBytes() const { return m_held.size() - m_held_start; }
     bool InBlock() const { return m_mode == Mode::Samples; }
     // The value of the last head taken.
     uint32_t LastValue() const { return m_last.value; }
@@ -74,6 +81,13 @@ private:
     enum class Mode { Head, Samples, Search };
     enum class Verdict { Take, Drop, Wait };
 
+    // A candidate head waiting for the head behind its block: decided once
+    // the stream reaches `needed` (positions count bytes since Reset).
+    struct Waiting {
+        uint64_t needed = 0;
+        uint64_t at = 0;
+    };
+
     static Head ReadHead(const uint8_t* bytes);
     static bool Plausible(const Head& head);
     bool Follows(const Head& previous, const Head& next) const;
@@ -81,17 +95,39 @@ private:
     // block: it follows the last head taken, or the head behind its block
     // follows it; Wait while that head has not arrived.
     Verdict Judge(const uint8_t* bytes, size_t size) const;
-    bool CertainHeadAfter(const uint8_t* bytes, size_t size) const;
     void Take(const Head& head, Sink& sink);
-    // Parses what it can of `bytes`; returns how many it used.
+    // Parses what it can of `bytes`, which start at stream position m_pos;
+    // returns how many it used.
     size_t Parse(const uint8_t* bytes, size_t size, Sink& sink);
+
+    // The search for the next head, from stream position `from`.
+    void BeginSearch(uint64_t from);
+    // The position of the first head to take among the bytes on hand (up to
+    // position `end`): the first candidate that is certain, however many
+    // candidates before it still wait. None while nothing is certain.
+    std::optional<uint64_t> FindHead(const uint8_t* bytes, uint64_t end);
+    // A waiting candidate is decided.
+    void Settle(uint64_t at);
+    // Where the bytes that may still start a block begin: the first
+    // waiting candidate, or the first offset not yet judged.
+    uint64_t FirstUndecided() const { return m_open.empty() ? m_scan : m_open_base; }
 
     Value m_kind;
     Mode m_mode = Mode::Head;
     uint32_t m_left = 0;  // sample bytes of the current block still to come
     bool m_has_last = false;
     Head m_last;
+    // Bytes waiting for the next call, from m_held_start on.
     std::vector<uint8_t> m_held;
+    size_t m_held_start = 0;
+    uint64_t m_pos = 0;  // stream position of the next byte Parse sees first
+    // The search: the next offset to judge, the waiting candidates (a heap,
+    // the first to be decided on top), and for each offset from the first
+    // waiting one on whether it still waits.
+    uint64_t m_scan = 0;
+    std::vector<Waiting> m_waiting;
+    std::deque<bool> m_open;
+    uint64_t m_open_base = 0;
     uint64_t m_dropped = 0;
     uint64_t m_bad_heads = 0;
 };

@@ -1,6 +1,7 @@
 #include "SamplePortReader.h"
 
 #include "AppParams.h"
+#include "FormatMicroseconds.h"
 #include "LogFile.h"
 #include "QSerialThread.h"
 
@@ -38,6 +39,7 @@ bool SamplePortReader::Open(const std::string& portName, bool dumpHeader, int ba
     }
     m_parser.Reset();
     m_capture_start = false;
+    ClearSignalGaps();
     m_display_counter = 0;
     m_display_restart = false;
     OnOpen();
@@ -83,9 +85,31 @@ std::vector<uint16_t> SamplePortReader::TakeDisplaySamples() {
 void SamplePortReader::MarkCaptureStart() { m_capture_start = true; }
 
 void SamplePortReader::BeginCapture() {
-    // What is left of the last capture's stream can never complete.
+    // What is left of the last capture's stream can never complete; its gaps
+    // were on the last capture's clock.
     m_parser.Reset();
+    ClearSignalGaps();
     OnCaptureStart();
+}
+
+void SamplePortReader::ClearSignalGaps() {
+    std::lock_guard<std::mutex> lock(m_gap_mutex);
+    m_gaps.clear();
+}
+
+void SamplePortReader::NoteSignalGap(int64_t startUs, int64_t lengthUs) {
+    LogFile::Instance()->Printf("%s port: signal lost from %s for %s (blocks missing from the stream)", m_stream,
+                                FormatMicroseconds(startUs).c_str(), FormatMicroseconds(lengthUs).c_str());
+    std::lock_guard<std::mutex> lock(m_gap_mutex);
+    if (m_gaps.size() < kMaxQueuedGaps)
+        m_gaps.push_back({startUs, lengthUs});
+}
+
+std::vector<SignalGap> SamplePortReader::TakeSignalGaps() {
+    std::lock_guard<std::mutex> lock(m_gap_mutex);
+    std::vector<SignalGap> gaps;
+    gaps.swap(m_gaps);
+    return gaps;
 }
 
 size_t SamplePortReader::Consume(const uint8_t* bytes, size_t size) {

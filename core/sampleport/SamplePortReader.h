@@ -3,6 +3,7 @@
 #include "MyThread.h"
 #include "RawDump.h"
 #include "SampleBlockParser.h"
+#include "SignalGap.h"
 #include "TickCount.h"
 
 #include <atomic>
@@ -76,6 +77,14 @@ public:
     // Bytes dropped to find the block format again since construction.
     uint64_t DroppedBytes() const { return m_dropped.load(); }
 
+    // The gaps in the signal found since the last call, oldest first (each
+    // also logged once). At most kMaxQueuedGaps wait; more are only logged.
+    // Any thread (the stream's packet loop).
+    std::vector<SignalGap> TakeSignalGaps();
+    static constexpr size_t kMaxQueuedGaps = 64;
+    // The port's name in texts: "ASK" or "FSK".
+    const char* StreamName() const { return m_stream; }
+
 protected:
     // `stream` names the port in the log ("ASK"); `dumpSuffix` ends the dump's
     // name; `captureSetting` is the AppParams member that asks for a dump.
@@ -93,6 +102,10 @@ protected:
     // At Close, with the worker stopped, after Reset.
     virtual void OnClose() {}
 
+    // Signal of `lengthUs` from `startUs` (capture clock) that the stream
+    // never delivered: logged, and queued for TakeSignalGaps (worker thread).
+    void NoteSignalGap(int64_t startUs, int64_t lengthUs);
+
     // The display copy; call for every sample, in order (worker thread).
     void ShowSample(uint16_t sample) {
         if (m_display_counter++ == kDisplayDivisor) {
@@ -105,6 +118,7 @@ protected:
 
 private:
     void BeginCapture();
+    void ClearSignalGaps();
     void FlushDisplay();
     void LogDrops();
 
@@ -124,6 +138,9 @@ private:
     std::vector<uint16_t> m_shown;  // display samples of one Consume
     std::mutex m_display_mutex;
     std::deque<uint16_t> m_display;
+
+    std::mutex m_gap_mutex;
+    std::vector<SignalGap> m_gaps;
 
     std::atomic<uint64_t> m_dropped{0};
     uint64_t m_dropped_logged = 0;

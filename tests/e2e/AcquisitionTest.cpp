@@ -228,4 +228,94 @@ TEST_F(AcquisitionTest, StrayBytesOnADataPortAreDroppedAndLogged) {
     }
 }
 
+// Receiver packets every 150 ms on a steady carrier, for long enough that
+// blocks can go missing in the middle.
+SimOptions SteadyPacketsScenario() {
+    SimOptions options = ScenarioOptions("steady.json", R"({"loop": false, "steps": [
+        {"op": "carrier", "ms": 300, "hz": 145000},
+        {"op": "repeat", "count": 40, "steps": [
+            {"op": "ask", "header": 3, "message": [0]}, {"op": "gap", "ms": 150}]},
+        {"op": "off", "ms": 20000}]})");
+    options.speed = 2;
+    return options;
+}
+
+// The Signal Lost events of the event file, by port.
+std::vector<std::shared_ptr<MsgInfo>> SignalLostEvents(const char* port) {
+    std::vector<std::shared_ptr<MsgInfo>> out;
+    for (const auto& e : WrittenEvents()) {
+        if (e->type == EventType::SignalLost && e->common.Summary.rfind(std::string(port) + " port", 0) == 0)
+            out.push_back(e);
+    }
+    return out;
+}
+
+// Process-log lines after `marker` that hold `text`.
+size_t LogLinesWith(const std::string& marker, const std::string& text) {
+    const std::string log = testsupport::ReadFile(QString::fromStdString(LogFile::Instance()->Path()));
+    size_t count = 0;
+    const size_t from = log.rfind(marker);
+    for (size_t at = from == std::string::npos ? 0 : from; (at = log.find(text, at)) != std::string::npos; ++at)
+        ++count;
+    return count;
+}
+
+// Blocks the device dropped on both data ports (its buffer full while the
+// program stalled) are told once per port: a warning event in the event
+// file with the start and length of the signal lost, and a process-log
+// line. A clean stream tells nothing.
+TEST_F(AcquisitionTest, BlocksTheDeviceDroppedAreReportedOncePerPort) {
+    for (const bool drop : {true, false}) {
+        SCOPED_TRACE(drop ? "blocks dropped" : "clean stream");
+        const std::string marker = drop ? "drop test: blocks dropped" : "drop test: clean stream";
+        LogFile::Instance()->Printf("%s", marker.c_str());
+        SimOptions options = SteadyPacketsScenario();
+        if (drop) {
+            options.faults.dropBlocks = 60;  // about half a second of signal
+            options.faults.dropBlocksAfterMs = 1500;
+        }
+        Connect(options);
+        // Packets from well after the gap are in the file.
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                const auto events = WrittenEvents();
+                return std::any_of(events.begin(), events.end(), [](const auto& e) {
+                    return e->type == 0x03 && e->timing.startTime > 3500000;
+                });
+            },
+            20000));
+        const std::string lostLine = " port: signal lost from ";
+        if (!drop) {
+            EXPECT_TRUE(SignalLostEvents("ASK").empty());
+            EXPECT_TRUE(SignalLostEvents("FSK").empty());
+            EXPECT_EQ(LogLinesWith(marker, lostLine), 0u);
+            TearDown();
+            continue;
+        }
+        for (const auto& [port, name] : {std::pair{SimPort::Ask, "ASK"}, std::pair{SimPort::Fsk, "FSK"}}) {
+            int64_t startUs = 0, endUs = 0;
+            ASSERT_TRUE(bench->Device().FaultDropSpan(port, &startUs, &endUs)) << name;
+            const auto events = SignalLostEvents(name);
+            ASSERT_EQ(events.size(), 1u) << name;
+            const PacketTiming& t = events[0]->timing;
+            EXPECT_EQ(events[0]->eventG.warningCount, 1) << name;
+            // The start is where the received signal ended: ASK counts its
+            // samples, FSK's clock stamps whole milliseconds.
+            EXPECT_NEAR(static_cast<double>(t.startTime), static_cast<double>(startUs), 1000.0) << name;
+            if (port == SimPort::Fsk) {
+                EXPECT_NEAR(static_cast<double>(t.endTime), static_cast<double>(endUs), 1000.0) << name;
+            } else {
+                // The ASK counter tells how many blocks went, not how long
+                // each was: they count as the capture's mean block, and the
+                // device's blocks follow its passes.
+                EXPECT_NEAR(static_cast<double>(t.bitTimesUs), static_cast<double>(endUs - startUs),
+                            0.5 * static_cast<double>(endUs - startUs))
+                    << name;
+            }
+            EXPECT_EQ(LogLinesWith(marker, std::string(name) + lostLine), 1u) << name;
+        }
+        TearDown();
+    }
+}
+
 }  // namespace

@@ -35,11 +35,15 @@ TEST(SimCommandLineTest, OptionsAndFaults) {
     EXPECT_TRUE(o.bootLoader);
     EXPECT_TRUE(o.replyToStop);
 
+    EXPECT_EQ(o.faults.dropBlocks, 0);
+
     SimOptions w;
-    ASSERT_TRUE(Parse({"--fault", "wrong-build-date", "--control-port", "0"}, w));
+    ASSERT_TRUE(Parse({"--fault", "wrong-build-date", "--control-port", "0", "--fault", "drop-blocks:1500:60"}, w));
     EXPECT_NE(w.buildDate, SimOptions().buildDate);
     EXPECT_EQ(w.comNumbers[1], 0);
     EXPECT_FALSE(w.replyToStop) << "StopCapture gets no reply unless asked";
+    EXPECT_EQ(w.faults.dropBlocks, 60);
+    EXPECT_DOUBLE_EQ(w.faults.dropBlocksAfterMs, 1500);
 }
 
 TEST(SimCommandLineTest, RefusesWhatItCannotRead) {
@@ -48,6 +52,7 @@ TEST(SimCommandLineTest, RefusesWhatItCannotRead) {
         {"--speed", "0"},            {"--speed", "fast"},         {"--fault", "vanish:ask"},
         {"--fault", "garbage:control"}, {"--fault", "no-reply:300"}, {"--fault", "explode"},
         {"--serial", "12"},          {"--port-dir"},              {"--unknown", "1"},
+        {"--fault", "drop-blocks:100"}, {"--fault", "drop-blocks:100:0"}, {"--fault", "drop-blocks:-1:5"},
     };
     for (const auto& args : bad) {
         SimOptions o;

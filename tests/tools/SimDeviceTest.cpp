@@ -301,6 +301,62 @@ TEST_F(SimDeviceTest, StopCaptureIsAnsweredOnlyWhenAsked) {
     }
 }
 
+// The drop-blocks fault: from the first block that begins 300 ms of signal
+// after StartCapture, five blocks of each data port never arrive; the ASK
+// counter skips them and the FSK clock moves on over their signal, which
+// FaultDropSpan tells.
+TEST_F(SimDeviceTest, DropBlocksFaultSkipsBlocksOnBothDataPorts) {
+    options.faults.dropBlocks = 5;
+    options.faults.dropBlocksAfterMs = 300;
+    StartDevice();
+    auto ask = Open(SimPort::Ask);
+    auto control = Open(SimPort::Control);
+    auto fsk = Open(SimPort::Fsk);
+    EXPECT_EQ(Exchange(*control, {0x05, 0x00}), std::vector<Bytes>{Text("\x05 ")});
+    Bytes askBytes, fskBytes;
+    const std::size_t wanted = 2 * 40000;  // a second of ASK signal
+    for (int round = 0; round < 100 && askBytes.size() < wanted; ++round) {
+        ask->ReadUntil(askBytes, [&](const Bytes& b) { return b.size() >= wanted; }, 50);
+        fsk->ReadUntil(fskBytes, [](const Bytes&) { return false; }, 20);
+    }
+    Exchange(*control, {0x07, 0x00}, 1, 300);  // owes no reply
+    EXPECT_EQ(device->BlocksDropped(SimPort::Ask), 5u);
+    EXPECT_EQ(device->BlocksDropped(SimPort::Fsk), 5u);
+
+    std::int64_t startUs = 0, endUs = 0;
+    ASSERT_TRUE(device->FaultDropSpan(SimPort::Ask, &startUs, &endUs));
+    EXPECT_GE(startUs, 300000);
+    int jumps = 0;
+    std::int64_t samples = 0;
+    const auto askBlocks = siggen::ParseBlocks(askBytes);
+    for (std::size_t i = 1; i < askBlocks.size(); ++i) {
+        samples += static_cast<std::int64_t>(askBlocks[i - 1].samples.size());
+        if (askBlocks[i].value == askBlocks[i - 1].value + 1) continue;
+        ++jumps;
+        EXPECT_EQ(askBlocks[i].value, askBlocks[i - 1].value + 6);
+        EXPECT_EQ(samples * 25, startUs) << "the gap starts where the samples stop";
+    }
+    EXPECT_EQ(jumps, 1);
+
+    ASSERT_TRUE(device->FaultDropSpan(SimPort::Fsk, &startUs, &endUs));
+    std::int64_t ticks = 0;
+    jumps = 0;
+    for (const auto& block : siggen::ParseBlocks(fskBytes)) {
+        std::int64_t sum = 0;
+        for (std::uint16_t v : block.samples) sum += v;
+        const std::int64_t startMs = static_cast<std::int64_t>(block.value) - sum / 60000;
+        if (startMs - ticks / 60000 > 2) {
+            ++jumps;
+            EXPECT_NEAR(static_cast<double>(ticks) / 60, static_cast<double>(startUs), 1000);
+            EXPECT_NEAR(static_cast<double>(block.value) * 1000 - static_cast<double>(sum) / 60,
+                        static_cast<double>(endUs), 1000);
+            ticks += (endUs - startUs) * 60;
+        }
+        ticks += sum;
+    }
+    EXPECT_EQ(jumps, 1);
+}
+
 TEST_F(SimDeviceTest, SetDacMovesTheAskAmplitude) {
     StartDevice(CleanAskTraffic());
     auto ask = Open(SimPort::Ask);

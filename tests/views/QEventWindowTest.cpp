@@ -535,3 +535,25 @@ TEST_F(EventWindowFixture, OpenSavedDirWithoutConnectionTellsTheUser) {
 }
 
 }  // namespace
+
+// Signal the device never delivered is a warning row where it happened: in
+// the open phase group (the phase goes on), with the time-out's warning
+// icon, counted as a warning, and a log line with its text even in the hex
+// log.
+TEST_F(EventWindowFixture, ASignalLostRowIsAWarningInItsPhaseAndInTheLog) {
+    AppParams::Instance()->m_b_log_hex = true;
+    auto lost = Event(257, 0, "Signal Lost: ASK port, from 00:00:01.000000 for 00:00:02.000000");
+    lost->eventG.warningCount = 1;
+    window->ProcessEvents({ControlError(1, 150000), lost, ControlError(2, 150000), Event(256, 0, "cep")});
+    ASSERT_EQ(Root()->rowCount(), 2);
+    QStandardItemEx* phase = RootChild(0);
+    EXPECT_EQ(phase->text(), "Power Transfer Phase (3 events)");
+    EXPECT_EQ(phase->Record().eventG.warningCount, 1);
+    ASSERT_EQ(phase->rowCount(), 3);
+    QStandardItem* row = phase->child(1);
+    EXPECT_EQ(row->text(), lost->str);
+    EXPECT_EQ(row->icon().cacheKey(), RootChild(1)->icon().cacheKey()) << "the time-out's warning icon";
+    EXPECT_NE(row->icon().cacheKey(), phase->child(0)->child(0)->icon().cacheKey());
+    ASSERT_GE(window->LogLines().size(), 2u);
+    EXPECT_EQ(window->LogLines()[1], "   [2] " + lost->str);
+}

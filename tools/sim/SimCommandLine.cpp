@@ -70,6 +70,13 @@ bool ParseFault(const std::string& fault, SimOptions& options) {
         f.vanishAfterMs = static_cast<double>(v);
         return true;
     }
+    if (name == "drop-blocks") {
+        long count = 0;
+        if (p.size() != 3 || !ParseInt(p[1], 0, 86400000, v) || !ParseInt(p[2], 1, 1000000, count)) return false;
+        f.dropBlocksAfterMs = static_cast<double>(v);
+        f.dropBlocks = static_cast<int>(count);
+        return true;
+    }
     return false;
 }
 
@@ -94,7 +101,8 @@ std::string SimUsage() {
            "  --seed N               noise seed (1)\n"
            "  --fault FAULT          for tests, repeatable: no-reply[:CMD], error-status[:CMD],\n"
            "                         late-reply:MS, garble, duplicate, wrong-build-date,\n"
-           "                         missing-port:PORT, vanish:PORT:MS, garbage:ask|fsk\n"
+           "                         missing-port:PORT, vanish:PORT:MS, garbage:ask|fsk,\n"
+           "                         drop-blocks:MS:COUNT\n"
            "                         (PORT is ask, control or fsk; CMD a command code like 0x26)\n";
 }
 

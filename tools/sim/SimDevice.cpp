@@ -254,6 +254,9 @@ void SimDevice::StartCapture() {
         if (!io) continue;
         io->DropData();
         io->encoder.Reset();
+        io->samplesEncoded = 0;
+        io->faultBlocksDropped = 0;
+        io->faultDropStartUs = io->faultDropEndUs = -1;
     }
 }
 
@@ -285,9 +288,24 @@ void SimDevice::Stream() {
         for (std::size_t at = 0; at < samples->size(); at += kSamplesPerBlock) {
             const std::size_t n = std::min(kSamplesPerBlock, samples->size() - at);
             std::vector<std::uint8_t> block;
+            // The block's signal, in us since StartCapture.
+            const auto signalUs = [&] {
+                return port == SimPort::Ask
+                           ? static_cast<std::int64_t>(io->samplesEncoded) * timebase::kAskSampleUs
+                           : timebase::TicksToUs(static_cast<std::int64_t>(io->encoder.Ticks()));
+            };
+            const std::int64_t startUs = signalUs();
             // The encoder advances even for a dropped block, so stamps keep
             // following the signal time.
             io->encoder.Encode(samples->data() + at, n, n, block);
+            io->samplesEncoded += n;
+            if (io->faultBlocksDropped < faults.dropBlocks &&
+                static_cast<double>(startUs) >= faults.dropBlocksAfterMs * 1000.0) {
+                if (io->faultBlocksDropped++ == 0) io->faultDropStartUs = startUs;
+                io->faultDropEndUs = signalUs();
+                ++m_blocksDropped[Index(port)];
+                continue;
+            }
             if (io->PendingBytes() > kMaxPendingBytes) {
                 ++m_blocksDropped[Index(port)];
                 continue;
@@ -342,6 +360,15 @@ std::vector<std::uint8_t> SimDevice::WrittenImage() const {
 std::uint64_t SimDevice::BlocksSent(SimPort port) const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_blocksSent[Index(port)];
+}
+
+bool SimDevice::FaultDropSpan(SimPort port, std::int64_t* startUs, std::int64_t* endUs) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto& io = m_ports[Index(port)];
+    if (!io || io->faultDropStartUs < 0) return false;
+    if (startUs) *startUs = io->faultDropStartUs;
+    if (endUs) *endUs = io->faultDropEndUs;
+    return true;
 }
 
 std::uint64_t SimDevice::BlocksDropped(SimPort port) const {

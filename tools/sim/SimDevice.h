@@ -67,6 +67,9 @@ public:
     // those dropped because nothing read them.
     std::uint64_t BlocksSent(SimPort port) const;
     std::uint64_t BlocksDropped(SimPort port) const;
+    // The signal the drop-blocks fault dropped from a data port in this
+    // capture, in us since StartCapture; false while it dropped nothing.
+    bool FaultDropSpan(SimPort port, std::int64_t* startUs, std::int64_t* endUs) const;
 
 private:
     struct Delayed;

@@ -20,6 +20,10 @@ struct SimFaults {
     int vanishPort = -1;                 // a SimPort removed during capture
     double vanishAfterMs = 0;            // ... this long after StartCapture
     int garbagePort = -1;                // a data port that also gets garbage
+    // Blocks dropped on both data ports, as by a full buffer, from the first
+    // block that begins this long after StartCapture (0 blocks: none).
+    int dropBlocks = 0;
+    double dropBlocksAfterMs = 0;
 };
 
 struct SimOptions {

@@ -28,6 +28,13 @@ public:
     CommandSplitter splitter;
     siggen::BlockEncoder encoder;
     std::uint64_t blocksSinceGarbage = 0;  // blocks counted for the garbage fault
+    // Since StartCapture: samples encoded (sent or dropped), and the blocks
+    // the drop-blocks fault dropped with the signal they held (us since
+    // StartCapture; start -1 while none).
+    std::uint64_t samplesEncoded = 0;
+    int faultBlocksDropped = 0;
+    std::int64_t faultDropStartUs = -1;
+    std::int64_t faultDropEndUs = -1;
 
 private:
     struct Piece {

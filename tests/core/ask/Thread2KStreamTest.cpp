@@ -2,10 +2,12 @@
 #include "BlockEncoder.h"
 #include "CThread2K.h"
 #include "LogFile.h"
+#include "SampleBlock.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -158,8 +160,10 @@ TEST(Thread2KStreamTest, BurstTimesHoldOverLostBlocks) {
          }(),
          kBlock},
         {"stray bytes", [&] {
-             auto b = clean;
-             b.insert(b.begin() + tenth, {0xDE, 0xAD, 0xBE, 0xEF, 0x55});
+             std::vector<uint8_t> b(clean.begin(), clean.begin() + tenth);
+             for (uint8_t stray : {0xDE, 0xAD, 0xBE, 0xEF, 0x55})
+                 b.push_back(stray);
+             b.insert(b.end(), clean.begin() + tenth, clean.end());
              return b;
          }(),
          0},
@@ -178,4 +182,71 @@ TEST(Thread2KStreamTest, BurstTimesHoldOverLostBlocks) {
     int64_t skipped = -1;
     EXPECT_EQ(firstBurstUs(restarted, &skipped), expected);
     EXPECT_EQ(skipped, 0);
+}
+
+// Every gap in the block counter is told once: a SignalGap from the sample
+// where the signal stopped, as long as the lost blocks on average, and a
+// process-log line. Blocks of 80 and 120 samples alternate (the device's
+// blocks follow its passes), and the lost ones count as the mean block; a
+// stream that loses nothing (stray bytes between blocks, a counter that
+// starts again) tells nothing.
+TEST(Thread2KStreamTest, EachGapInTheBlockCounterIsReportedOnce) {
+    // Blocks 0.. of alternating sizes, without the counters in `lost`, with
+    // stray bytes before block `strayAt` and the counter restarting at
+    // block `restartAt`.
+    const auto stream = [](std::vector<uint32_t> lost, uint32_t strayAt = 0, uint32_t restartAt = 0) {
+        std::vector<uint8_t> bytes;
+        for (uint32_t block = 0; block < 30; ++block) {
+            const std::vector<uint16_t> samples(block % 2 ? 120 : 80, 2000);
+            if (std::find(lost.begin(), lost.end(), block) != lost.end())
+                continue;
+            if (block == strayAt && strayAt > 0)
+                bytes.insert(bytes.end(), 5, 0x55);
+            const uint32_t counter = restartAt > 0 && block >= restartAt ? block - restartAt : block;
+            siggen::AppendBlockBytes(counter, samples.data(), samples.size(), bytes);
+        }
+        return bytes;
+    };
+    const std::string marker = "gap report test";
+    LogFile::Instance()->Printf("%s", marker.c_str());
+    const auto loggedGaps = [&] {
+        const std::string log = testsupport::ReadFile(QString::fromStdString(LogFile::Instance()->Path()));
+        std::vector<std::string> out;
+        for (size_t at = log.rfind(marker); (at = log.find("port: signal lost", at)) != std::string::npos; ++at)
+            out.push_back(log.substr(log.rfind('\n', at) + 1, log.find('\r', at) - log.rfind('\n', at) - 1));
+        return out;
+    };
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::vector<SignalGap> gaps;
+    } cases[] = {
+        {"nothing lost", stream({}), {}},
+        // Eleven blocks (1080 samples) before, two lost; the twelve blocks
+        // seen then (block 13 of 120 samples included) hold 1200 samples.
+        {"two blocks lost", stream({11, 12}), {{1080 * 25, 200 * 25}}},
+        // The second gap starts where the first one's samples count too.
+        {"two gaps", stream({5, 6, 21, 22}), {{480 * 25, 200 * 25}, {(1880 + 200) * 25, 200 * 25}}},
+        {"stray bytes", stream({}, 7), {}},
+        {"a counter that starts again", stream({}, 0, 15), {}},
+    };
+    for (const auto& c : cases) {
+        const size_t before = loggedGaps().size();
+        CThread2K reader;
+        reader.Consume(c.bytes.data(), c.bytes.size());
+        const std::vector<SignalGap> gaps = reader.TakeSignalGaps();
+        ASSERT_EQ(gaps.size(), c.gaps.size()) << c.name;
+        for (size_t i = 0; i < gaps.size(); ++i) {
+            EXPECT_EQ(gaps[i].startUs, c.gaps[i].startUs) << c.name << ", gap " << i;
+            EXPECT_EQ(gaps[i].lengthUs, c.gaps[i].lengthUs) << c.name << ", gap " << i;
+        }
+        EXPECT_TRUE(reader.TakeSignalGaps().empty()) << c.name;
+        EXPECT_EQ(loggedGaps().size() - before, c.gaps.size()) << c.name;
+    }
+    const auto lines = loggedGaps();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("ASK port: signal lost from 00:00:00.052000 for 00:00:00.005000 (blocks missing from "
+                                "the stream)"),
+              std::string::npos)
+        << lines.back();
 }

@@ -305,3 +305,54 @@ TEST(CThreadFSK, APortThatDoesNotOpenLeavesTheReaderIdle)
 }
 
 }  // namespace
+
+// Blocks missing from the FSK stream (dropped by the device, or lost on the
+// link) show as the device's clock moving on further than the samples
+// between: each such gap is one SignalGap from the end of the last block
+// received for the time to the next one. Whole-millisecond stamps alone
+// never make one, nor does a clock that runs back.
+TEST(CThreadFSK, BlocksMissingFromTheClockAreReportedOncePerGap)
+{
+    // 60 blocks of 40 carrier periods of 7001 ticks (each about 4.7 ms, as
+    // the device's): stamps are rarely whole milliseconds.
+    const std::vector<uint16_t> periods(40, 7001);
+    const int64_t blockTicks = 40 * 7001;
+    const auto stream = [&](std::vector<int> lost, int restartAt = -1) {
+        siggen::BlockEncoder encoder(siggen::BlockEncoder::Stamp::MillisecondClock);
+        std::vector<uint8_t> bytes;
+        for (int block = 0; block < 60; ++block) {
+            if (block == restartAt)
+                encoder.Reset();
+            std::vector<uint8_t> one;
+            encoder.Encode(periods.data(), periods.size(), periods.size(), one);
+            if (std::find(lost.begin(), lost.end(), block) == lost.end())
+                bytes.insert(bytes.end(), one.begin(), one.end());
+        }
+        return bytes;
+    };
+    const struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::vector<std::pair<int, int>> gaps;  // first and last block lost
+    } cases[] = {
+        {"nothing lost", stream({}), {}},
+        {"one block", stream({10}), {{10, 10}}},
+        {"two gaps", stream({3, 4, 5, 40, 41, 42, 43, 44, 45, 46, 47}), {{3, 5}, {40, 47}}},
+        {"a clock that starts again", stream({}, 30), {}},
+    };
+    for (const Case& c : cases) {
+        CThreadFSK reader;
+        for (size_t at = 0; at < c.bytes.size(); at += 100)
+            reader.Consume(c.bytes.data() + at, std::min<size_t>(100, c.bytes.size() - at));
+        const std::vector<SignalGap> gaps = reader.TakeSignalGaps();
+        ASSERT_EQ(gaps.size(), c.gaps.size()) << c.name;
+        for (size_t i = 0; i < gaps.size(); ++i) {
+            // Stamped to the millisecond: the gap's edges are each that near.
+            const int64_t startUs = c.gaps[i].first * blockTicks / 60;
+            const int64_t endUs = (c.gaps[i].second + 1) * blockTicks / 60;
+            EXPECT_NEAR(gaps[i].startUs, startUs, 1000) << c.name << ", gap " << i;
+            EXPECT_NEAR(gaps[i].startUs + gaps[i].lengthUs, endUs, 1000) << c.name << ", gap " << i;
+        }
+        EXPECT_TRUE(reader.TakeSignalGaps().empty()) << c.name;
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "DigitalPingInfo.h"
 #include "EventCodes.h"
+#include "FormatMicroseconds.h"
 #include "MakePacketRecord.h"
 #include "PatternEvent.h"
 #include "SystemText.h"
@@ -313,6 +314,41 @@ TEST(DataManager, DigitalPingAndCepTimeoutEvents) {
     EXPECT_EQ(events[1]->common.typeString, "Violation");
     EXPECT_EQ(events[1]->common.Summary, "CEP Timeout");
     EXPECT_EQ(events[1]->m_direction, Direction::None);
+}
+
+// Blocks the device dropped between two receiver packets: the reader's gap
+// becomes one warning event, placed between the packets by its start, with
+// the port, the start and the length in its texts and timing.
+TEST(DataManager, ASignalGapBecomesAWarningEventWhereItBegan) {
+    HubFeed feed;
+    feed.Ask({0x01, 120});
+    // Five blocks of 200 samples (25 ms) the device never sent.
+    feed.askBlocks.Encode(std::vector<uint16_t>(1000, 40), 200);
+    feed.Ask({0x01, 121});
+    EXPECT_EQ(ReportSignalGaps(feed.hub, feed.askReader), 1);
+    EXPECT_EQ(ReportSignalGaps(feed.hub, feed.askReader), 0) << "each gap once";
+
+    const auto events = feed.Take();
+    ASSERT_EQ(Types(events), (std::vector<uint32_t>{0x01, EventType::SignalLost, 0x01}));
+    const MsgInfo& lost = *events[1];
+    const PacketTiming& t = lost.timing;
+    EXPECT_GT(t.startTime, events[0]->timing.endTime);
+    EXPECT_LT(t.endTime, events[2]->timing.startTime);
+    // The lost blocks count as the mean block so far (the packets' last
+    // blocks are shorter than 200 samples).
+    EXPECT_NEAR(static_cast<double>(t.bitTimesUs), 25000.0, 2500.0);
+    EXPECT_EQ(t.endTime - t.startTime, t.bitTimesUs);
+    EXPECT_EQ(t.duration, FormatMicroseconds(t.bitTimesUs));
+    EXPECT_EQ(lost.common.typeString, "Signal Lost");
+    EXPECT_EQ(lost.common.Summary,
+              "ASK port, from " + FormatMicroseconds(t.startTime) + " for " + FormatMicroseconds(t.bitTimesUs));
+    EXPECT_EQ(Text(lost), "Signal Lost: " + lost.common.Summary);
+    EXPECT_EQ(lost.common.logData, Text(lost));
+    EXPECT_EQ(lost.eventG.eventCount, 1);
+    EXPECT_EQ(lost.eventG.warningCount, 1);
+    EXPECT_EQ(lost.eventG.failureCount, 0);
+    EXPECT_EQ(lost.m_direction, Direction::None);
+    EXPECT_EQ(lost.StartUs(), t.startTime);
 }
 
 TEST(PacketLoopSteps, DacStepWindowAndClamp) {

@@ -261,3 +261,38 @@ TEST(SampleBlockParserTest, MutatedStreamsLoseOnlyTheBlocksNearEachMutation) {
         }
     }
 }
+
+// Bytes made of plausible heads (each true head an empty block that
+// follows, then 8192 bytes holding a plausible 8192-byte head at every
+// fourth offset): every true head is found and every crafted byte dropped,
+// however the reads cut the stream, and what waits between reads stays
+// within one largest block. The cost of this search is measured in
+// perf_sample_resync.
+TEST(SampleBlockParserTest, AStreamOfPlausibleHeadsFindsEveryTrueHead) {
+    constexpr uint32_t kBlocks = 12;
+    const Bytes crafted = Words({SampleBlockParser::kMaxBlockBytes, 0});
+    Bytes bytes;
+    for (uint32_t counter = 0; counter <= kBlocks; ++counter) {
+        const Bytes head = Block(counter, {});
+        bytes.insert(bytes.end(), head.begin(), head.end());
+        for (size_t i = 0; counter < kBlocks && i < SampleBlockParser::kMaxBlockBytes / 4; ++i)
+            bytes.insert(bytes.end(), crafted.begin(), crafted.end());
+    }
+    std::vector<uint32_t> expected(kBlocks + 1);
+    for (uint32_t i = 0; i <= kBlocks; ++i)
+        expected[i] = i;
+    for (size_t read : {1, 3, 400, 4096, 200000}) {
+        SampleBlockParser parser(Value::Counter);
+        Recorder out;
+        size_t mostHeld = 0;
+        for (size_t at = 0; at < bytes.size(); at += read) {
+            parser.Feed(bytes.data() + at, std::min(read, bytes.size() - at), out);
+            mostHeld = std::max(mostHeld, parser.HeldBytes());
+        }
+        EXPECT_EQ(ValuesOf(out), expected) << "reads of " << read;
+        EXPECT_EQ(parser.DroppedBytes(), uint64_t{kBlocks} * SampleBlockParser::kMaxBlockBytes) << "reads of " << read;
+        EXPECT_EQ(parser.HeldBytes(), 0u) << "reads of " << read;
+        EXPECT_LE(mostHeld, SampleBlockParser::kMaxBlockBytes + 2 * SampleBlockParser::kHeadBytes + read)
+            << "reads of " << read;
+    }
+}
