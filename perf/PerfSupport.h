@@ -15,12 +15,13 @@
 
 namespace perfsupport {
 
-// The process's resident memory now, in MB (0 when /proc can't tell).
-inline double RssMegabytes() {
+// A memory figure of this process from /proc/self/status in MB, `key` as
+// the file names it ("VmRSS:" now, "VmHWM:" the peak); 0 when it can't tell.
+inline double StatusMegabytes(const char* key) {
     std::ifstream status("/proc/self/status");
-    std::string key;
-    while (status >> key) {
-        if (key == "VmRSS:") {
+    std::string name;
+    while (status >> name) {
+        if (name == key) {
             double kb = 0;
             status >> kb;
             return kb / 1024.0;
@@ -29,6 +30,9 @@ inline double RssMegabytes() {
     }
     return 0;
 }
+
+// The process's resident memory now, in MB.
+inline double RssMegabytes() { return StatusMegabytes("VmRSS:"); }
 
 // A packet event as the data hub hands it over: its texts, counts and
 // packet timing filled in; no burst.

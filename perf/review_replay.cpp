@@ -36,20 +36,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double StatusMegabytes(const char* key) {
-    std::ifstream status("/proc/self/status");
-    std::string name;
-    while (status >> name) {
-        if (name == key) {
-            double kb = 0;
-            status >> kb;
-            return kb / 1024.0;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return 0;
-}
-
 double Ms(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
@@ -128,7 +114,7 @@ void Review(benchmark::State& state, bool inBatches) {
         window.resize(1600, 900);
         window.show();
         QApplication::processEvents();
-        const double rssStart = StatusMegabytes("VmRSS:");
+        const double rssStart = perfsupport::StatusMegabytes("VmRSS:");
         double frozenMs = 0;
         int32_t shown = 0;
         const Clock::time_point start = Clock::now();
@@ -155,7 +141,7 @@ void Review(benchmark::State& state, bool inBatches) {
         state.counters["events"] = shown;
         state.counters["seconds"] = Ms(start, Clock::now()) / 1000.0;
         state.counters["longest_freeze_ms"] = frozenMs;
-        state.counters["peak_growth_MB"] = StatusMegabytes("VmHWM:") - rssStart;
+        state.counters["peak_growth_MB"] = perfsupport::StatusMegabytes("VmHWM:") - rssStart;
         state.counters["file_MB"] = double(std::ifstream(path, std::ios::ate | std::ios::binary).tellg()) / 1e6;
     }
 }

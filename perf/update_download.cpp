@@ -9,6 +9,7 @@
 // Quote figures from a build without the sanitizers.
 #include "HttpDownload.h"
 #include "HttpsServer.h"
+#include "PerfSupport.h"
 #include "ShellServices.h"
 
 #include <QApplication>
@@ -35,20 +36,6 @@
 #include <vector>
 
 namespace {
-
-double StatusMegabytes(const char* key) {
-    std::ifstream status("/proc/self/status");
-    std::string name;
-    while (status >> name) {
-        if (name == key) {
-            double kb = 0;
-            status >> kb;
-            return kb / 1024.0;
-        }
-        status.ignore(1 << 12, '\n');
-    }
-    return 0;
-}
 
 // Boxes are only counted: the child has nobody to answer them.
 class SilentServices : public ShellServices {
@@ -78,7 +65,7 @@ int RunChild(int argc, char** argv) {
     QSignalSpy finished(&download, &HttpDownload::taskFinished);
     download.Download(address, target, cap);
     while (finished.isEmpty()) finished.wait(600000);
-    std::printf("peak_MB %.1f ok %d\n", StatusMegabytes("VmHWM:"), finished.value(0).value(1).toBool() ? 1 : 0);
+    std::printf("peak_MB %.1f ok %d\n", perfsupport::StatusMegabytes("VmHWM:"), finished.value(0).value(1).toBool() ? 1 : 0);
     return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "MsgInfo.h"
 #include "ScopedParams.h"
 #include "Ui_MainWindow.h"
+#include "WrittenEvents.h"
 
 #include <QAction>
 #include <QDir>
@@ -29,15 +30,6 @@
 #include <utility>
 
 namespace {
-
-// The events written so far to the acquisition's event file.
-std::vector<std::shared_ptr<MsgInfo>> WrittenEvents() {
-    const QDir folder(QString::fromStdString(AppParams::Instance()->m_event_dir));
-    const QStringList files = folder.entryList({"EventWindow_*.sid"}, QDir::Files, QDir::Name);
-    std::vector<std::shared_ptr<MsgInfo>> events;
-    if (!files.isEmpty()) EventFileReader::ReadFile(folder.filePath(files.last()).toStdString(), events);
-    return events;
-}
 
 size_t CountType(const std::vector<std::shared_ptr<MsgInfo>>& events, uint32_t type) {
     return static_cast<size_t>(

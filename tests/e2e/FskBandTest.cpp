@@ -13,6 +13,7 @@
 #include "MsgInfo.h"
 #include "ScopedParams.h"
 #include "Ui_MainWindow.h"
+#include "WrittenEvents.h"
 
 #include <QAction>
 #include <QDir>
@@ -24,14 +25,6 @@
 #include <memory>
 
 namespace {
-
-std::vector<std::shared_ptr<MsgInfo>> WrittenEvents() {
-    const QDir folder(QString::fromStdString(AppParams::Instance()->m_event_dir));
-    const QStringList files = folder.entryList({"EventWindow_*.sid"}, QDir::Files, QDir::Name);
-    std::vector<std::shared_ptr<MsgInfo>> events;
-    if (!files.isEmpty()) EventFileReader::ReadFile(folder.filePath(files.last()).toStdString(), events);
-    return events;
-}
 
 bool HasType(const std::vector<std::shared_ptr<MsgInfo>>& events, uint32_t type) {
     return std::any_of(events.begin(), events.end(), [type](const auto& e) { return e->type == type; });
