@@ -7,10 +7,7 @@
 CThreadFSK::CThreadFSK(TickClock clock)
     : SamplePortReader(SampleBlockParser::Value::MillisecondClock, "FSK", ".fsk.bin", &AppParams::m_fsk_capture_data,
                        std::move(clock)),
-      m_stamper([this](uint16_t sample, int64_t tick) { FeedSample(sample, tick); }, [this] { NoteBlockFed(); },
-                [this](int64_t from, int64_t to) {
-                    NoteSignalGap(timebase::TicksToUs(from), timebase::TicksToUs(to - from));
-                }),
+      m_stamper([this](uint16_t sample, int64_t tick) { FeedSample(sample, tick); }, [this] { NoteBlockFed(); }),
       m_min_freq_hz(AppParams::Instance()->MinFreqOrDefault()),
       m_max_freq_hz(AppParams::Instance()->MaxFreqOrDefault())
 {

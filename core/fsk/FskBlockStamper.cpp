@@ -1,7 +1,6 @@
 #include "FskBlockStamper.h"
 
 void FskBlockStamper::Reset() {
-    m_has_block = false;
     m_value = 0;
     m_tick = 0;
     m_held.clear();
@@ -22,11 +21,7 @@ void FskBlockStamper::OnBlockEnd() {
     int64_t sum = 0;
     for (uint16_t s : m_held)
         sum += s;
-    const int64_t start = m_value * timebase::kTicksPerMs - sum;
-    if (m_has_block && m_gap && start - m_tick > kMinGapTicks)
-        m_gap(m_tick, start);
-    m_has_block = true;
-    m_tick = start;
+    m_tick = m_value * timebase::kTicksPerMs - sum;
     for (uint16_t s : m_held) {
         m_tick += s;
         m_output(s, m_tick);

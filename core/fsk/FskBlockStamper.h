@@ -22,20 +22,10 @@ public:
     // none), with AbsoluteTick at the block's end.
     using BlockDone = std::function<void()>;
 
-    // Called, before a block's samples go out, when the block begins more
-    // than kMinGapTicks after the last one ended (blocks the device dropped
-    // or the link lost), with the end of the last block and the start of
-    // this one. Not for the first block after a Reset.
-    using Gap = std::function<void(int64_t fromTick, int64_t toTick)>;
-    // Two blocks in a row may seem up to a millisecond apart (whole
-    // milliseconds stamp them), more when a carrier's last period went
-    // unsampled; a block of the device lasts a few milliseconds.
-    static constexpr int64_t kMinGapTicks = 3 * timebase::kTicksPerMs;
+    explicit FskBlockStamper(Output output, BlockDone blockDone = nullptr)
+        : m_output(std::move(output)), m_block_done(std::move(blockDone)) {}
 
-    explicit FskBlockStamper(Output output, BlockDone blockDone = nullptr, Gap gap = nullptr)
-        : m_output(std::move(output)), m_block_done(std::move(blockDone)), m_gap(std::move(gap)) {}
-
-    // Nothing held, no block before; the absolute tick becomes 0.
+    // Nothing held; the absolute tick becomes 0.
     void Reset();
 
     int64_t AbsoluteTick() const { return m_tick; }
@@ -47,8 +37,6 @@ public:
 private:
     Output m_output;
     BlockDone m_block_done;
-    Gap m_gap;
-    bool m_has_block = false;
     int64_t m_value = 0;
     int64_t m_tick = 0;
     std::vector<uint16_t> m_held;

@@ -125,7 +125,6 @@ int ReportSignalGaps(CDataManager& hub, SamplePortReader& reader) {
 
 FskPassOutcome RunFskPass(CDataManager& hub, CThreadFSK& reader, PacketFlow& flow, int64_t streamNowMs) {
     FskPassOutcome outcome;
-    ReportSignalGaps(hub, reader);
     if (std::shared_ptr<TriggerData> burst = reader.PopPacket()) {
         outcome.tookBurst = true;
         if (FeedFskBurst(hub, burst)) flow.Note(burst->m_end_us);
@@ -148,7 +147,6 @@ FskPassOutcome RunFskPass(CDataManager& hub, CThreadFSK& reader, PacketFlow& flo
 }
 
 int FeedLastBursts(CDataManager& hub, CTriggerCollector& ask, CThreadFSK& fsk, PacketFlow& flow) {
-    ReportSignalGaps(hub, fsk);
     int fed = 0;
     while (std::shared_ptr<TriggerData> burst = ask.Pop()) {
         const AskBurstOutcome outcome = FeedAskBurst(hub, burst);

@@ -115,8 +115,8 @@ struct FskPassOutcome {
     bool cepTimeout = false;
 };
 
-// One pass of the FSK packet loop with the stream at `streamNowMs`: reports
-// the stream's signal gaps, feeds the oldest burst, raises the CEP time-out
+// One pass of the FSK packet loop with the stream at `streamNowMs`: feeds
+// the oldest burst, raises the CEP time-out
 // once the stream ran 3.5 s past the last packet, reports the oldest Digital
 // Ping unless packets flowed when it ended, and pushes the carrier frequency.
 // `flow` is shared with the ASK loop.

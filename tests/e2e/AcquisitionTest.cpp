@@ -253,10 +253,10 @@ size_t LogLinesWith(const std::string& marker, const std::string& text) {
 }
 
 // Blocks the device dropped on both data ports (its buffer full while the
-// program stalled) are told once per port: a warning event in the event
-// file with the start and length of the signal lost, and a process-log
-// line. A clean stream tells nothing.
-TEST_F(AcquisitionTest, BlocksTheDeviceDroppedAreReportedOncePerPort) {
+// program stalled) are told once, by the ASK port's counter: a warning event
+// in the event file with the start and length of the signal lost, and a
+// process-log line. A clean stream tells nothing.
+TEST_F(AcquisitionTest, BlocksTheDeviceDroppedAreReportedOnce) {
     for (const bool drop : {true, false}) {
         SCOPED_TRACE(drop ? "blocks dropped" : "clean stream");
         const std::string marker = drop ? "drop test: blocks dropped" : "drop test: clean stream";
@@ -284,28 +284,24 @@ TEST_F(AcquisitionTest, BlocksTheDeviceDroppedAreReportedOncePerPort) {
             TearDown();
             continue;
         }
-        for (const auto& [port, name] : {std::pair{SimPort::Ask, "ASK"}, std::pair{SimPort::Fsk, "FSK"}}) {
-            int64_t startUs = 0, endUs = 0;
-            ASSERT_TRUE(bench->Device().FaultDropSpan(port, &startUs, &endUs)) << name;
-            const auto events = SignalLostEvents(name);
-            ASSERT_EQ(events.size(), 1u) << name;
-            const PacketTiming& t = events[0]->timing;
-            EXPECT_EQ(events[0]->eventG.warningCount, 1) << name;
-            // The start is where the received signal ended: ASK counts its
-            // samples, FSK's clock stamps whole milliseconds.
-            EXPECT_NEAR(static_cast<double>(t.startTime), static_cast<double>(startUs), 1000.0) << name;
-            if (port == SimPort::Fsk) {
-                EXPECT_NEAR(static_cast<double>(t.endTime), static_cast<double>(endUs), 1000.0) << name;
-            } else {
-                // The ASK counter tells how many blocks went, not how long
-                // each was: they count as the capture's mean block, and the
-                // device's blocks follow its passes.
-                EXPECT_NEAR(static_cast<double>(t.bitTimesUs), static_cast<double>(endUs - startUs),
-                            0.5 * static_cast<double>(endUs - startUs))
-                    << name;
-            }
-            EXPECT_EQ(LogLinesWith(marker, std::string(name) + lostLine), 1u) << name;
-        }
+        // The device dropped blocks on both data ports; the ASK port's
+        // counter tells the loss, once.
+        int64_t startUs = 0, endUs = 0;
+        ASSERT_TRUE(bench->Device().FaultDropSpan(SimPort::Ask, &startUs, &endUs));
+        const auto events = SignalLostEvents("ASK");
+        ASSERT_EQ(events.size(), 1u);
+        const PacketTiming& t = events[0]->timing;
+        EXPECT_EQ(events[0]->eventG.warningCount, 1);
+        // The start is where the received samples ended.
+        EXPECT_NEAR(static_cast<double>(t.startTime), static_cast<double>(startUs), 1000.0);
+        // The counter tells how many blocks went, not how long each was:
+        // they count as the capture's mean block, and the device's blocks
+        // follow its passes.
+        EXPECT_NEAR(static_cast<double>(t.bitTimesUs), static_cast<double>(endUs - startUs),
+                    0.5 * static_cast<double>(endUs - startUs));
+        EXPECT_EQ(LogLinesWith(marker, "ASK" + lostLine), 1u);
+        EXPECT_TRUE(SignalLostEvents("FSK").empty());
+        EXPECT_EQ(LogLinesWith(marker, "FSK" + lostLine), 0u);
         TearDown();
     }
 }

@@ -306,23 +306,19 @@ TEST(CThreadFSK, APortThatDoesNotOpenLeavesTheReaderIdle)
 
 }  // namespace
 
-// Blocks missing from the FSK stream (dropped by the device, or lost on the
-// link) show as the device's clock moving on further than the samples
-// between: each such gap is one SignalGap from the end of the last block
-// received for the time to the next one. Whole-millisecond stamps alone
-// never make one, nor does a clock that runs back.
-TEST(CThreadFSK, BlocksMissingFromTheClockAreReportedOncePerGap)
+// The FSK port's clock moving on further than the samples between is no
+// signal loss to tell: a device that sends nothing while there is no
+// carrier shows the same as one that dropped blocks (the ASK port's block
+// counter tells those).
+TEST(CThreadFSK, AClockThatJumpsIsNoSignalLoss)
 {
     // 60 blocks of 40 carrier periods of 7001 ticks (each about 4.7 ms, as
     // the device's): stamps are rarely whole milliseconds.
     const std::vector<uint16_t> periods(40, 7001);
-    const int64_t blockTicks = 40 * 7001;
-    const auto stream = [&](std::vector<int> lost, int restartAt = -1) {
+    const auto stream = [&](const std::vector<int>& lost) {
         siggen::BlockEncoder encoder(siggen::BlockEncoder::Stamp::MillisecondClock);
         std::vector<uint8_t> bytes;
         for (int block = 0; block < 60; ++block) {
-            if (block == restartAt)
-                encoder.Reset();
             std::vector<uint8_t> one;
             encoder.Encode(periods.data(), periods.size(), periods.size(), one);
             if (std::find(lost.begin(), lost.end(), block) == lost.end())
@@ -330,29 +326,11 @@ TEST(CThreadFSK, BlocksMissingFromTheClockAreReportedOncePerGap)
         }
         return bytes;
     };
-    const struct Case {
-        const char* name;
-        std::vector<uint8_t> bytes;
-        std::vector<std::pair<int, int>> gaps;  // first and last block lost
-    } cases[] = {
-        {"nothing lost", stream({}), {}},
-        {"one block", stream({10}), {{10, 10}}},
-        {"two gaps", stream({3, 4, 5, 40, 41, 42, 43, 44, 45, 46, 47}), {{3, 5}, {40, 47}}},
-        {"a clock that starts again", stream({}, 30), {}},
-    };
-    for (const Case& c : cases) {
+    for (const std::vector<int>& lost : {std::vector<int>{}, {10}, {3, 4, 5, 40, 41, 42, 43, 44, 45, 46, 47}}) {
+        const std::vector<uint8_t> bytes = stream(lost);
         CThreadFSK reader;
-        for (size_t at = 0; at < c.bytes.size(); at += 100)
-            reader.Consume(c.bytes.data() + at, std::min<size_t>(100, c.bytes.size() - at));
-        const std::vector<SignalGap> gaps = reader.TakeSignalGaps();
-        ASSERT_EQ(gaps.size(), c.gaps.size()) << c.name;
-        for (size_t i = 0; i < gaps.size(); ++i) {
-            // Stamped to the millisecond: the gap's edges are each that near.
-            const int64_t startUs = c.gaps[i].first * blockTicks / 60;
-            const int64_t endUs = (c.gaps[i].second + 1) * blockTicks / 60;
-            EXPECT_NEAR(gaps[i].startUs, startUs, 1000) << c.name << ", gap " << i;
-            EXPECT_NEAR(gaps[i].startUs + gaps[i].lengthUs, endUs, 1000) << c.name << ", gap " << i;
-        }
-        EXPECT_TRUE(reader.TakeSignalGaps().empty()) << c.name;
+        for (size_t at = 0; at < bytes.size(); at += 100)
+            reader.Consume(bytes.data() + at, std::min<size_t>(100, bytes.size() - at));
+        EXPECT_TRUE(reader.TakeSignalGaps().empty()) << lost.size() << " blocks missing";
     }
 }
