@@ -65,6 +65,11 @@ QString HttpDownload::SizeText(qint64 bytes) {
     return tr("%1 bytes").arg(bytes);
 }
 
+void HttpDownload::TellFailure(const QString& task, const QString& why) {
+    m_services->ShowBox(this, ShellServices::Box::Warning, tr("Error"), tr("Download of %1 failed: %2.").arg(task, why),
+                        ShellServices::Button::Ok);
+}
+
 void HttpDownload::FinishLater(const QString& task) {
     const QString why = task.isEmpty() ? tr("no address was given") : tr("only https addresses are fetched");
     const Failure tell = m_tell;
@@ -72,10 +77,7 @@ void HttpDownload::FinishLater(const QString& task) {
     QMetaObject::invokeMethod(
         this,
         [this, task, why, tell] {
-            if (tell == Failure::BoxTells) {
-                m_services->ShowBox(this, ShellServices::Box::Warning, tr("Error"),
-                                    tr("Download of %1 failed: %2.").arg(task, why), ShellServices::Button::Ok);
-            }
+            if (tell == Failure::BoxTells) TellFailure(task, why);
             emit taskFinished(task, false);
         },
         Qt::QueuedConnection);
@@ -177,10 +179,7 @@ QString HttpDownload::ReplyFailure(QNetworkReply& reply) const {
 }
 
 void HttpDownload::Finish(bool success) {
-    if (!success && m_tell == Failure::BoxTells && !m_cancelled) {
-        m_services->ShowBox(this, ShellServices::Box::Warning, tr("Error"),
-                            tr("Download of %1 failed: %2.").arg(m_task, m_failure), ShellServices::Button::Ok);
-    }
+    if (!success && m_tell == Failure::BoxTells && !m_cancelled) TellFailure(m_task, m_failure);
     emit taskFinished(m_task, success);
 }
 

@@ -106,6 +106,8 @@ private:
     void Fail(const QString& why);
     // Reports a refused address as failed once the caller has returned.
     void FinishLater(const QString& task);
+    // The one "Error" box of a failed download told by this downloader.
+    void TellFailure(const QString& task, const QString& why);
     // The cause of a reply's failure, when no earlier one was recorded.
     QString ReplyFailure(QNetworkReply& reply) const;
     // Ends the current task: its box when this downloader tells failures,
