@@ -233,6 +233,8 @@ void HttpDownload::slotAuthenticationRequired(QNetworkReply*, QAuthenticator* au
 bool HttpDownload::RequestFileInfo(const QString& address) {
     if (IsBusy()) return false;
     m_task = address;
+    // Nothing but the certificate box tells of a failed size request.
+    m_tell = Failure::CallerTells;
     const QUrl url = ParseAddress(address);
     if (!url.isValid()) {
         QMetaObject::invokeMethod(

@@ -187,6 +187,24 @@ TEST_F(HttpDownloadTest, UntrustedCertificateIsNeverIgnored) {
     EXPECT_EQ(box.kind, ShellServices::Box::Warning);
 }
 
+// A size request is never told by the downloader's own failure box: its
+// certificate errors get their box even after a download that told its own.
+TEST_F(HttpDownloadTest, FileInfoAfterABoxToldDownloadStillWarnsOfCertificates) {
+    server->Put("file.bin", "secret");
+    download = std::make_unique<HttpDownload>(services);  // trusts only the system's authorities
+    QSignalSpy finished(download.get(), &HttpDownload::taskFinished);
+    ASSERT_TRUE(download->Download(server->Url("/file.bin"), target, 100, HttpDownload::Failure::BoxTells));
+    ASSERT_TRUE(finished.wait(kWaitMs));
+    ASSERT_EQ(services->messages.size(), 1u);
+    EXPECT_EQ(services->messages[0].title, "Error");
+    QSignalSpy info(download.get(), &HttpDownload::fileInfo);
+    ASSERT_TRUE(download->RequestFileInfo(server->Url("/file.bin")));
+    ASSERT_TRUE(info.wait(kWaitMs));
+    EXPECT_EQ(info.value(0).value(1).toLongLong(), 0);
+    ASSERT_EQ(services->messages.size(), 2u);
+    EXPECT_EQ(services->messages[1].title, "SSL Errors");
+}
+
 TEST_F(HttpDownloadTest, MissingFolderShowsTheErrorBoxAndSendsNothing) {
     const QString path = testsupport::HomeDir() + "/no-such-folder/file.bin";
     QSignalSpy finished(download.get(), &HttpDownload::taskFinished);
