@@ -10,7 +10,7 @@
 #include "HttpDownload.h"
 #include "HttpsServer.h"
 #include "PerfSupport.h"
-#include "ShellServices.h"
+#include "RecordingServices.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -37,20 +37,6 @@
 
 namespace {
 
-// Boxes are only counted: the child has nobody to answer them.
-class SilentServices : public ShellServices {
-public:
-    void ShowBox(QWidget*, Box, const QString&, const QString& text, Button) override {
-        std::fprintf(stderr, "box: %s\n", text.toLocal8Bit().constData());
-    }
-    bool AskYesNo(QWidget*, const QString&, const QString&) override { return false; }
-    bool OpenUrl(const QUrl&) override { return false; }
-    bool StartProgram(const QString&, const QStringList&) override { return false; }
-    QString ChooseFolder(QWidget*, const QString&, const QString&) override { return {}; }
-    QString ChooseOpenFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString ChooseSaveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-};
-
 // The child: one download, then "peak_MB <n> ok <0|1>" on stdout.
 int RunChild(int argc, char** argv) {
     if (argc < 6) return 2;
@@ -60,7 +46,12 @@ int RunChild(int argc, char** argv) {
     const QString authority = QString::fromLocal8Bit(argv[3]);
     const QString target = QString::fromLocal8Bit(argv[4]);
     const qint64 cap = std::atoll(argv[5]);
-    HttpDownload download(std::make_shared<SilentServices>());
+    // The child has nobody to answer a box: each is only reported.
+    auto services = std::make_shared<RecordingServices>();
+    services->onMessage = [&services] {
+        std::fprintf(stderr, "box: %s\n", services->messages.back().text.toLocal8Bit().constData());
+    };
+    HttpDownload download(services);
     download.SetCaCertificates(QSslCertificate::fromPath(authority));
     QSignalSpy finished(&download, &HttpDownload::taskFinished);
     download.Download(address, target, cap);
