@@ -15,10 +15,12 @@ namespace {
 
 // A cell's text as the file holds it. Readers turn every _xHHHH_ into the
 // character HHHH (the library writes control characters that way), so text
-// that merely looks like such an escape gets its underscore escaped as
-// _x005F_ and reads back as written.
+// that could read as such an escape gets its underscore escaped as _x005F_
+// and reads back as written. The closing underscore is not required: the
+// library's own escape of a control character right after "_xHHHH" would
+// supply one.
 QByteArray CellText(const QString& text) {
-    static const QRegularExpression kLooksEscaped(QStringLiteral("_(?=x[0-9A-Fa-f]{4}_)"));
+    static const QRegularExpression kLooksEscaped(QStringLiteral("_(?=x[0-9A-Fa-f]{4})"));
     if (!text.contains(QLatin1String("_x"))) return text.toUtf8();
     QString escaped = text;
     escaped.replace(kLooksEscaped, QStringLiteral("_x005F_"));

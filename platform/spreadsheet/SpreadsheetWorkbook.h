@@ -17,8 +17,8 @@ public:
     // Writes the workbook to a temporary file beside `path` and renames it
     // over `path`, so a failed save leaves an existing file as it was. False
     // when the folder can't be written, a cell can't be stored (a text
-    // beyond 32767 characters, counting the 6 more each text that looks
-    // like an _xHHHH_ escape takes to stay as written) or the rename fails.
+    // beyond 32767 characters, counting the 6 more each "_xHHHH" in a text
+    // takes to stay as written) or the rename fails.
     bool SaveAs(const QString& path) const;
 
 private:

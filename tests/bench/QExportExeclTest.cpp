@@ -58,6 +58,8 @@ TEST_F(ExportExecl, TrickyCellsReadBackAsWritten) {
         QStringLiteral("_x004_"),        QStringLiteral("_x00411_"),      QStringLiteral("_xGGGG_"),
         QStringLiteral("_x0041"),        QStringLiteral("x0041_"),        QStringLiteral("_x_"),
         QStringLiteral("_"),             QStringLiteral("tab\tand\r\n"), QString::fromUtf8("_x00FC_ \xC3\xBC"),
+        // The library escapes a control character, which closes an "_xHHHH" before it.
+        QStringLiteral("_x0041\a"),     QStringLiteral("b_x00e9\a_x0042_"),
     };
     QExportExecl book;
     const QString path = Path("tricky.xlsx");
