@@ -89,8 +89,8 @@ public:
     // Raises the CEP time-out (once) when the stream at `streamNowMs` ran
     // more than kCepTimeoutMs past the last packet; kStreamClockUnsettled
     // judges nothing. The time-out is dated when it happened: the last
-    // packet's time plus kCepTimeoutMs.
-    bool TimeOut(int64_t streamNowMs);
+    // packet's time plus kCepTimeoutMs, which `atMs` (if given) gets.
+    bool TimeOut(int64_t streamNowMs, int64_t* atMs = nullptr);
     // A new capture: no packet yet.
     void Reset();
     // The last packet's ms while packets flow, 0 before the first, minus the
