@@ -114,6 +114,12 @@ void Download(benchmark::State& state, bool announced, bool slowDisk) {
         child.start(QCoreApplication::applicationFilePath(),
                     {"--child", address, authority, target, QString::number(size + 1)});
         child.waitForFinished(-1);
+        if (slowDisk) {
+            // A child that failed before opening the pipe leaves the reader
+            // waiting in open: a writer that comes and goes releases it.
+            const int fd = ::open(target.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        }
         if (reader.joinable()) reader.join();
         const QByteArray out = child.readAllStandardOutput();
         double peak = 0;

@@ -358,8 +358,9 @@ int CFskDemod::Slice(int32_t x, int64_t tick)
             m_burst->m_samples.push_back(m_pre_buffer[(m_pre_start + i) % m_pre_buffer.size()]);
         m_repeat_index = m_burst->m_samples.size();
         m_burst->m_samples.push_back(x);
-        // As FinishBurst will count back from the burst's end over its samples.
-        m_burst_start_tick = tick - PreBufferSum() - x;
+        // The start of its first sample (x stands in the pre-buffer too):
+        // FinishBurst stamps no earlier start.
+        m_burst_start_tick = tick - PreBufferSum();
         m_pre_start = 0;
         m_pre_count = 0;
         return 1;

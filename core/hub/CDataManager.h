@@ -30,7 +30,7 @@ struct TriggerData;
 // - ASK packet loop: FeedAsk, and the two DAC pacing fields;
 // - FSK packet loop: FeedFsk, PushFrequency, AddDigitalPing, AddCepTimeout,
 //   Reset;
-// - either loop: AddSignalLost for its own stream;
+// - ASK packet loop: AddSignalLost (only the ASK stream tells lost signal);
 // - GUI thread: TakeEvents (with every callback it causes), Clear, getters;
 // - either loop: NoteDecodedThrough for its own stream.
 // Dispatching and Reset hold the dispatch mutex; the lock order is the
@@ -57,7 +57,7 @@ public:
     // the event among the others (none: it keeps its place of arrival).
     void AddCepTimeout(std::optional<int64_t> atUs = std::nullopt);
     // A warning event for signal the `port` ("ASK", "FSK") never delivered:
-    // `lengthUs` from `startUs` on the stream's clock. Either packet loop.
+    // `lengthUs` from `startUs` on the stream's clock. ASK packet loop.
     void AddSignalLost(const std::string& port, int64_t startUs, int64_t lengthUs);
 
     // The two streams whose decoding the release of events waits for.

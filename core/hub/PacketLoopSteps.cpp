@@ -97,13 +97,14 @@ bool PacketFlow::IsPing(int64_t endUs) const {
     return ms > m_timeout;
 }
 
-bool PacketFlow::TimeOut(int64_t streamNowMs) {
+bool PacketFlow::TimeOut(int64_t streamNowMs, int64_t* atMs) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (streamNowMs == kStreamClockUnsettled || m_last <= 0 || streamNowMs - m_last <= kCepTimeoutMs) return false;
     // It happened when the silence reached the time-out, however much later
     // the stream's clock says so.
     m_timeout = m_last + kCepTimeoutMs;
     m_last = 0;
+    if (atMs) *atMs = m_timeout;
     return true;
 }
 
@@ -132,9 +133,11 @@ FskPassOutcome RunFskPass(CDataManager& hub, CThreadFSK& reader, PacketFlow& flo
 
     // Before the ping: a time-out the stream has passed came before a ping
     // the loop takes only now. Its event stands at its own time.
-    if (flow.TimeOut(streamNowMs)) {
+    // Dated by TimeOut itself: the ASK loop may note a packet right after.
+    int64_t timeoutMs = 0;
+    if (flow.TimeOut(streamNowMs, &timeoutMs)) {
         hub.Reset();
-        hub.AddCepTimeout(-flow.LastMs() * 1000);
+        hub.AddCepTimeout(timeoutMs * 1000);
         outcome.cepTimeout = true;
     }
 

@@ -89,8 +89,8 @@ public:
     // Raises the CEP time-out (once) when the stream at `streamNowMs` ran
     // more than kCepTimeoutMs past the last packet; kStreamClockUnsettled
     // judges nothing. The time-out is dated when it happened: the last
-    // packet's time plus kCepTimeoutMs.
-    bool TimeOut(int64_t streamNowMs);
+    // packet's time plus kCepTimeoutMs, which `atMs` (if given) gets.
+    bool TimeOut(int64_t streamNowMs, int64_t* atMs = nullptr);
     // A new capture: no packet yet.
     void Reset();
     // The last packet's ms while packets flow, 0 before the first, minus the
@@ -116,15 +116,15 @@ struct FskPassOutcome {
 };
 
 // One pass of the FSK packet loop with the stream at `streamNowMs`: feeds
-// the oldest burst, raises the CEP time-out
-// once the stream ran 3.5 s past the last packet, reports the oldest Digital
-// Ping unless packets flowed when it ended, and pushes the carrier frequency.
-// `flow` is shared with the ASK loop.
+// the oldest burst, raises the CEP time-out once the stream ran 3.5 s past
+// the last packet, reports the oldest Digital Ping unless packets flowed
+// when it ended, and pushes the carrier frequency. `flow` is shared with the
+// ASK loop.
 FskPassOutcome RunFskPass(CDataManager& hub, CThreadFSK& reader, PacketFlow& flow, int64_t streamNowMs);
 
 // The end of a capture, once both packet loops have stopped: feeds the hub
 // every burst the sample readers cut and the loops had not yet taken, and
-// the Digital Pings as a loop would (only while no packet flows), and both
-// streams' signal gaps, so their events exist before the hub is cleared. No DAC step and no CEP time-out:
+// the Digital Pings as a loop would (only while no packet flows), so their
+// events exist before the hub is cleared. No DAC step and no CEP time-out:
 // the device is being stopped. Returns the number of bursts fed.
 int FeedLastBursts(CDataManager& hub, CTriggerCollector& ask, CThreadFSK& fsk, PacketFlow& flow);

@@ -35,9 +35,10 @@ public:
     // The start (µs) of what the event reports, on its stream's clock: its
     // burst's start, or, for an event without a burst, the start of the
     // packet it reports or comes from (a transmitter packet; the
-    // Configuration behind the receiver status and contract). None for
-    // Digital Pings and time-outs. The event queue orders by it and the
-    // event log shows it.
+    // Configuration behind the receiver status and contract), the carrier's
+    // start of a Digital Ping, the start of a span of signal lost, or when a
+    // CEP time-out happened. None when its maker gave none. The event queue
+    // orders by it and the event log shows it.
     std::optional<int64_t> StartUs() const;
 
     // The event document: the section documents as JSON strings under their

@@ -24,9 +24,10 @@ class QSerialThread;
 // The derived class takes the parsed blocks (BlockSink) and does its stream's
 // work with the samples.
 //
-// Threads: Open, Close, Reset, MarkCaptureStart, TakeDisplaySamples and
-// TakeDumpFailures on the GUI thread; Run, and so Consume and every hook
-// below, on the worker thread.
+// Threads: Open, Close, Reset, ResetDisplay, MarkCaptureStart,
+// TakeDisplaySamples and TakeDumpFailures on the GUI thread; TakeSignalGaps
+// from any thread; Run, and so Consume and every hook below, on the worker
+// thread.
 class SamplePortReader : public MyThread {
 public:
     static constexpr size_t kDisplayCapacity = 3000;

@@ -393,8 +393,12 @@ TEST(PacketLoopSteps, CepTimeoutOnceAfterLastPacketAndPingGating) {
     EXPECT_FALSE(RunFskPass(feed.hub, idle, feed.flow, 13500).cepTimeout);
     EXPECT_TRUE(RunFskPass(feed.hub, idle, feed.flow, 13501).cepTimeout);
     EXPECT_FALSE(RunFskPass(feed.hub, idle, feed.flow, 20000).cepTimeout);
-    // No packet flows since the time-out, dated 3.5 s after the last packet.
+    // No packet flows since the time-out, dated 3.5 s after the last packet;
+    // so is its event.
     EXPECT_EQ(feed.flow.LastMs(), -13500);
+    const auto events = feed.Take();
+    ASSERT_EQ(Types(events), std::vector<uint32_t>{EventType::CepTimeout});
+    EXPECT_EQ(events[0]->StartUs(), 13500000);
 
     // While decoding is behind the stream nothing is judged, however long
     // the computer took; the stream's clock decides once it settles.
@@ -494,7 +498,9 @@ TEST(PacketLoopSteps, PacketFlowAnswersOnTheStreamsClock) {
     // late, from before it, does not restart the flow (so no second time-out
     // follows); a carrier that ended in the flow is still no ping, one after
     // the time-out is.
-    EXPECT_TRUE(flow.TimeOut(9000));
+    int64_t timeoutMs = 0;
+    EXPECT_TRUE(flow.TimeOut(9000, &timeoutMs));
+    EXPECT_EQ(6000, timeoutMs);
     EXPECT_FALSE(flow.TimeOut(9500));
     flow.Note(5000000);
     EXPECT_EQ(-6000, flow.LastMs());
