@@ -245,25 +245,22 @@ void MainWindow::actionBtns(QAction* action) {
 
 void MainWindow::ClearAll() {
     m_acquisition_clock.restart();
+    m_real->Clear();
+    m_real->Refresh();
     if (m_acquiring) {
         // Only what is shown starts over: the bursts being cut, the records
         // and events the hub holds still reach the event file and the log.
         m_hub->ResetPacketCounts();
-    } else {
-        m_monitor_clock.restart();
-        m_power_monitor->Reset();
-        m_charge_monitor->Reset();
-        m_hub->Clear();
-    }
-    m_real->Clear();
-    m_real->Refresh();
-    if (m_acquiring) {
         m_ask_reader.ResetDisplay();
         m_fsk_reader.ResetDisplay();
-    } else {
-        m_ask_reader.Reset();
-        m_fsk_reader.Reset();
+        return;
     }
+    m_monitor_clock.restart();
+    m_power_monitor->Reset();
+    m_charge_monitor->Reset();
+    m_hub->Clear();
+    m_ask_reader.Reset();
+    m_fsk_reader.Reset();
 }
 
 void MainWindow::Exit() {

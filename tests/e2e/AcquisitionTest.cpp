@@ -245,11 +245,8 @@ std::vector<std::shared_ptr<MsgInfo>> SignalLostEvents(const char* port) {
 // Process-log lines after `marker` that hold `text`.
 size_t LogLinesWith(const std::string& marker, const std::string& text) {
     const std::string log = testsupport::ReadFile(QString::fromStdString(LogFile::Instance()->Path()));
-    size_t count = 0;
     const size_t from = log.rfind(marker);
-    for (size_t at = from == std::string::npos ? 0 : from; (at = log.find(text, at)) != std::string::npos; ++at)
-        ++count;
-    return count;
+    return size_t(testsupport::Occurrences(from == std::string::npos ? log : log.substr(from), text));
 }
 
 // Blocks the device dropped on both data ports (its buffer full while the

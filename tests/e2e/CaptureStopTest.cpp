@@ -103,10 +103,10 @@ TEST_P(CaptureStopTest, EveryPacketEndedBeforeTheStopIsInTheEventFile) {
 
     for (const double clearAt : c.clearAtSeconds) {
         ASSERT_TRUE(PumpUntil([&] { return watched->StreamedSeconds() >= clearAt; }, 30000));
-        const int rows = probe.RealWindow()->EventWindow()->TreeRows();
         probe.Form()->actionClear->trigger();
-        // The views start over; the capture goes on.
-        EXPECT_LT(probe.RealWindow()->EventWindow()->TreeRows(), rows);
+        // The views start over (an empty tree, however many rows the ticks
+        // had shown by now); the capture goes on.
+        EXPECT_EQ(probe.RealWindow()->EventWindow()->TreeRows(), 0);
         ASSERT_TRUE(probe.IsAcquiring());
     }
     ASSERT_TRUE(PumpUntil([&] { return watched->StreamedSeconds() >= c.stopAtSeconds; }, 30000));

@@ -41,12 +41,6 @@ std::string LogText() {
     return path.empty() ? std::string() : testsupport::ReadFile(QString::fromStdString(path));
 }
 
-int Occurrences(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
-}
-
 class FullDiskTest : public ::testing::Test {
     // First member: settings come back after TearDown, whatever failed.
     testsupport::ScopedParams paramsGuard;
@@ -131,7 +125,7 @@ TEST_F(FullDiskTest, EachFileThatStopsGrowingIsToldOnceAndKeepsWholeRecords) {
     std::cout << "process log " << QFileInfo(QString::fromStdString(LogFile::Instance()->Path())).size() << " B, limit " << limit << " B: " << packetsKept << " of " << packetsSent << " packets, "
               << kept.size() << " of " << treeEvents << " events in the event file (" << bytes.size()
               << " B); boxes " << services->messages.size() << ", log lines "
-              << Occurrences(log, "Can't write ") << "\n";
+              << testsupport::Occurrences(log, "Can't write ") << "\n";
 
     EXPECT_LT(kept.size(), size_t(treeEvents));  // the folder did fill
     ASSERT_FALSE(bytes.empty());
@@ -146,13 +140,13 @@ TEST_F(FullDiskTest, EachFileThatStopsGrowingIsToldOnceAndKeepsWholeRecords) {
             return m.text.contains(QString::fromStdString(path));
         });
         EXPECT_EQ(1, told) << path;
-        EXPECT_EQ(1, Occurrences(log, "Can't write " + path)) << path;
+        EXPECT_EQ(1, testsupport::Occurrences(log, "Can't write " + path)) << path;
     }
     for (const RecordingServices::Message& m : services->messages) {
         EXPECT_EQ(ShellServices::Box::Warning, m.kind);
         EXPECT_EQ("Waring", m.title);
     }
-    for (const std::string& path : roomy) EXPECT_EQ(0, Occurrences(log, path)) << path;
+    for (const std::string& path : roomy) EXPECT_EQ(0, testsupport::Occurrences(log, path)) << path;
 }
 
 }  // namespace

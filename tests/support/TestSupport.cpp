@@ -53,6 +53,12 @@ std::string ReadFile(const QString& path) {
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
+int Occurrences(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
 QString BinDir() { return QStringLiteral(SNIFFER_BIN_DIR); }
 
 QString SourceDir() { return QStringLiteral(SNIFFER_SOURCE_DIR); }

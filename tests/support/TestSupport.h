@@ -18,6 +18,9 @@ QString HomeDir();
 // Reads a whole file as bytes; empty when it can't be read.
 std::string ReadFile(const QString& path);
 
+// How often `part` occurs in `text` (a line in a log, say), not overlapping.
+int Occurrences(const std::string& text, const std::string& part);
+
 // Folder of the built programs (Vuvaziv, ZerirovEdaviz, sniffer-sim).
 QString BinDir();
 

@@ -403,13 +403,8 @@ TEST_F(EventWindowFixture, FilesOnAFullDiskAreToldOnceAndKeepWholeRecordsWhileTh
     EXPECT_EQ(failures, (std::vector<std::string>{"Can't write " + sid + ": " + reason,
                                                   "Can't write " + log + ": " + reason}));
     const std::string processLog = testsupport::ReadFile(logPath);
-    for (const std::string& path : {sid, log}) {
-        int lines = 0;
-        for (size_t at = processLog.find("Can't write " + path); at != std::string::npos;
-             at = processLog.find("Can't write " + path, at + 1))
-            ++lines;
-        EXPECT_EQ(lines, 1) << path;
-    }
+    for (const std::string& path : {sid, log})
+        EXPECT_EQ(testsupport::Occurrences(processLog, "Can't write " + path), 1) << path;
     // The tree took every event.
     EXPECT_EQ(window->NextEventNumber(), events + 3);
 
