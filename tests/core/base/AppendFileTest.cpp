@@ -20,12 +20,6 @@ std::string ProcessLog() {
     return testsupport::ReadFile(QString::fromStdString(LogFile::Instance()->Path()));
 }
 
-int Occurrences(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-    return n;
-}
-
 // How a disk refuses a record: a full device takes none of it; a size limit
 // takes what fits and refuses the rest, which must not stay in the file.
 struct Refusal {
@@ -71,8 +65,8 @@ TEST_P(AppendFileRefusal, RecordsGoInWholeOrNotAtAllAndTheFirstFailureIsToldOnce
     const std::string told = "Can't write " + path + ": " + reason;
     EXPECT_EQ(std::vector<std::string>{told}, file.TakeFailures());
     EXPECT_TRUE(file.TakeFailures().empty());
-    EXPECT_EQ(1, Occurrences(ProcessLog(), "Can't write " + path));
-    EXPECT_EQ(1, Occurrences(ProcessLog(), told));
+    EXPECT_EQ(1, testsupport::Occurrences(ProcessLog(), "Can't write " + path));
+    EXPECT_EQ(1, testsupport::Occurrences(ProcessLog(), told));
 
     // The next file is a file of its own: its first failure is told again,
     // and an untold one survives Close.
@@ -83,7 +77,7 @@ TEST_P(AppendFileRefusal, RecordsGoInWholeOrNotAtAllAndTheFirstFailureIsToldOnce
     EXPECT_FALSE(file.Append("xy", 2));
     file.Close();
     EXPECT_EQ(std::vector<std::string>{"Can't write " + next + ": " + std::strerror(ENOSPC)}, file.TakeFailures());
-    EXPECT_EQ(1, Occurrences(ProcessLog(), "Can't write " + next));
+    EXPECT_EQ(1, testsupport::Occurrences(ProcessLog(), "Can't write " + next));
 }
 
 INSTANTIATE_TEST_SUITE_P(Disks, AppendFileRefusal,
