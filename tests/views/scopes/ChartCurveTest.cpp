@@ -92,37 +92,34 @@ TEST_F(ChartCurveTest, StepsStayBetweenZeroAndTheirSteadyValue) {
     // 0, then steady, then 0 again: the sample number i tells which.
     auto level = [](int i, double steady) { return i >= 8 && i < 24 ? steady : 0.0; };
     constexpr int kSamples = 32;
+    // A shown real-time window fed kSamples samples half a second apart.
+    auto realTime = [](std::unique_ptr<QWidget>& owner, const std::function<void(CRealTimeSample&, int)>& fill) {
+        auto* w = new QWindowReal(nullptr);
+        owner.reset(w);
+        w->resize(1200, 900);
+        w->show();
+        for (int i = 0; i < kSamples; ++i) {
+            CRealTimeSample s;
+            s.m_time_s = float(i * 0.5);
+            fill(s, i);
+            w->AddSample(s);
+        }
+        w->Refresh();
+        return w;
+    };
     const Row rows[] = {
         {"real-time power chart",
          [&](std::unique_ptr<QWidget>& owner, std::vector<Curve>& curves) {
-             auto* w = new QWindowReal(nullptr);
-             owner.reset(w);
-             w->resize(1200, 900);
-             w->show();
-             for (int i = 0; i < kSamples; ++i) {
-                 CRealTimeSample s;
-                 s.m_time_s = float(i * 0.5);
-                 s.m_power_w = float(level(i, 9.4));
-                 w->AddSample(s);
-             }
-             w->Refresh();
+             QWindowReal* w = realTime(owner, [&](CRealTimeSample& s, int i) { s.m_power_w = float(level(i, 9.4)); });
              curves = {{w->PowerChart()->Series1(), 9.4}};
              return w->PowerChart();
          }},
         {"real-time charge chart",
          [&](std::unique_ptr<QWidget>& owner, std::vector<Curve>& curves) {
-             auto* w = new QWindowReal(nullptr);
-             owner.reset(w);
-             w->resize(1200, 900);
-             w->show();
-             for (int i = 0; i < kSamples; ++i) {
-                 CRealTimeSample s;
-                 s.m_time_s = float(i * 0.5);
+             QWindowReal* w = realTime(owner, [&](CRealTimeSample& s, int i) {
                  s.m_tx_charge = int(level(i, 50));
                  s.m_rx_charge = int(level(i, 80));
-                 w->AddSample(s);
-             }
-             w->Refresh();
+             });
              curves = {{w->ChargedChart()->Series1(), 50}, {w->ChargedChart()->Series2(), 80}};
              return w->ChargedChart();
          }},
