@@ -228,6 +228,9 @@ void MainWindow::DevStart() {
     m_fsk_reader.SetBand(params->MinFreqOrDefault(), params->MaxFreqOrDefault());
     m_ask_reader.MarkCaptureStart();
     m_fsk_reader.MarkCaptureStart();
+    // Nothing measured yet: the last capture's values must not open this
+    // one's files, charts and monitors (the loops are idle until acquiring).
+    m_hub->BeginCapture();
     const uint32_t started = TickCount();
     const DataList replies = m_control.Exchange(DeviceCommand::StartCapture);
     LogFile::Instance()->Printf("DevStart t1=%d %d", static_cast<int>(TickElapsed(started, TickCount())),
@@ -244,8 +247,6 @@ void MainWindow::DevStart() {
 
     m_flow.Reset();
     CheckFirmwareImage();
-    m_hub->m_ask_packet_count = 0;
-    m_hub->m_last_dac_adjust_tick = 0;
     {
         std::lock_guard<std::mutex> lock(m_tick_mutex);
         m_pending_ticks = 0;

@@ -103,6 +103,11 @@ void CDataManager::Reset() {
     ZeroStatistics();
 }
 
+void CDataManager::BeginCapture() {
+    std::lock_guard<std::mutex> lock(m_dispatch_mutex);
+    ZeroStatistics();
+}
+
 void CDataManager::DispatchRecords() {
     std::lock_guard<std::mutex> lock(m_dispatch_mutex);
     std::shared_ptr<CMsgData> record;

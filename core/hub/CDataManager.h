@@ -31,11 +31,12 @@ struct TriggerData;
 // - FSK packet loop: FeedFsk, PushFrequency, AddDigitalPing, AddCepTimeout,
 //   Reset;
 // - ASK packet loop: AddSignalLost (only the ASK stream tells lost signal);
-// - GUI thread: TakeEvents (with every callback it causes), Clear, getters;
+// - GUI thread: TakeEvents (with every callback it causes), Clear,
+//   BeginCapture, getters;
 // - either loop: NoteDecodedThrough for its own stream.
-// Dispatching and Reset hold the dispatch mutex; the lock order is the
-// dispatch mutex first, then at most one queue mutex. Statistics are atomic
-// so the getters read them without a lock.
+// Dispatching, Reset and BeginCapture hold the dispatch mutex; the lock order
+// is the dispatch mutex first, then at most one queue mutex. Statistics are
+// atomic so the getters read them without a lock.
 class CDataManager final : public CallbackInterface {
 public:
     // `clockText` ends ReceivedPower1_2_2 texts; `tick` stamps queued events
@@ -73,6 +74,11 @@ public:
     // Forgets the ASK phase, the dispatcher's kept packets and the statistics
     // (not queued records or events, not the packet counts).
     void Reset();
+    // A capture starts: the statistics (received power, charges, control
+    // error) and the DAC pacing go back to what a CEP time-out leaves, so the
+    // capture's files, charts and monitors show no value of an earlier one
+    // until it measures its own. Before the packet loops take bursts.
+    void BeginCapture();
     // Dispatches every decoded record, turns response patterns into
     // "Tx Pattern" events and replaces `out` with the released events.
     bool TakeEvents(std::vector<std::shared_ptr<MsgInfo>>& out, int unused = 0);

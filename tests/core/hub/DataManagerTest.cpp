@@ -105,6 +105,65 @@ TEST(DataManager, ChargeAndReceivedPowerStatistics) {
     EXPECT_DOUBLE_EQ(pla.hub.GetReceivedPowerWatts(), 5.0);
 }
 
+namespace {
+
+// What the charts and monitors read of the hub, then the DAC pacing.
+std::vector<double> MeasuredValues(CDataManager& hub) {
+    return {hub.GetReceivedPowerPercent(),        hub.GetReceivedPowerValue(),
+            hub.GetReceivedPowerWatts(),          hub.GetControlError(),
+            hub.GetReceiverCharge(),              hub.GetTransmitterCharge(),
+            double(hub.m_ask_packet_count.load()), double(hub.m_last_dac_adjust_tick.load())};
+}
+
+// A capture in power transfer: every measured value set, none of them 0.
+void MeasureEverything(HubFeed& feed) {
+    feed.Ask({0x04, 0x47});
+    feed.Ask({0x03, 0x05});
+    feed.Ask({0x05, 0x18});
+    siggen::FskGenerator fsk;
+    std::vector<uint16_t> periods;
+    fsk.AppendCarrier(400, periods);
+    fsk.AppendPacket(siggen::QiPacketBytes(0x1F, {0x3C}), periods);
+    fsk.AppendCarrier(50, periods);
+    feed.Fsk(periods);
+    feed.Take();
+    feed.hub.m_ask_packet_count = 40;
+    feed.hub.m_last_dac_adjust_tick = 1234;
+}
+
+}  // namespace
+
+// Stop and Start in one connection: the new capture begins with what a CEP
+// time-out leaves, so the first lines of its files and the first points of
+// its monitors hold no value of the capture before, only its own.
+TEST(DataManager, ACaptureBeginsWithNoValueOfTheOneBefore) {
+    HubFeed timedOut;
+    MeasureEverything(timedOut);
+    timedOut.flow.Note(1000000);
+    CThreadFSK idle;
+    ASSERT_TRUE(RunFskPass(timedOut.hub, idle, timedOut.flow, 5000).cepTimeout);
+    const std::vector<double> afterTimeOut = MeasuredValues(timedOut.hub);
+    EXPECT_EQ(afterTimeOut, std::vector<double>(afterTimeOut.size(), 0.0));
+
+    HubFeed feed;
+    MeasureEverything(feed);
+    const std::vector<double> first = MeasuredValues(feed.hub);
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_NE(first[i], 0.0) << i;
+
+    // As the window ends a capture, then starts the next one.
+    std::vector<std::shared_ptr<MsgInfo>> kept;
+    feed.hub.TakeAllEvents(kept);
+    feed.hub.Clear();
+    feed.hub.BeginCapture();
+    EXPECT_EQ(MeasuredValues(feed.hub), afterTimeOut);
+
+    // Its own first Received Power is what it shows from then on.
+    feed.Ask({0x04, 0x40});
+    feed.Take();
+    EXPECT_DOUBLE_EQ(feed.hub.GetReceivedPowerPercent(), 50.0);
+    EXPECT_DOUBLE_EQ(feed.hub.GetReceiverCharge(), 0.0);
+}
+
 TEST(DataManager, MaximumPowerFollowsConfigurationCapabilityAndSpecificRequest) {
     HubFeed feed;
     EXPECT_EQ(feed.hub.GetMaxPower(), 5);
