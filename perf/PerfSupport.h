@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MsgInfo.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QString>
@@ -57,10 +58,25 @@ inline std::shared_ptr<MsgInfo> PacketEvent(uint32_t type, uint32_t direction, c
     return e;
 }
 
+// The main of a benchmark without windows. Like every benchmark main, it
+// first points HOME, the XDG folders and TMPDIR at a private temporary folder,
+// as the tests do, so the process log, settings and captures of a run never
+// land in the user's data folder; the folder goes when the program ends.
+inline int RunBenchmarks(int argc, char** argv) {
+    testsupport::IsolateHome();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
 // The main of a benchmark that opens windows: an offscreen application
-// unless the caller chose a platform, then the benchmarks.
+// unless the caller chose a platform, then the benchmarks, in a private
+// home as RunBenchmarks.
 inline int RunWindowBenchmarks(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    testsupport::IsolateHome();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

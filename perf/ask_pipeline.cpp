@@ -13,6 +13,7 @@
 #include "CMsgData.h"
 #include "CPulseExtractor.h"
 #include "CThread2K.h"
+#include "PerfSupport.h"
 #include "QiBytes.h"
 #include "TriggerData.h"
 
@@ -116,4 +117,4 @@ BENCHMARK(BM_AskDecoder);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return perfsupport::RunBenchmarks(argc, argv); }

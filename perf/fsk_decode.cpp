@@ -8,6 +8,7 @@
 #include "CMsgData.h"
 #include "CThreadFSK.h"
 #include "FskGenerator.h"
+#include "PerfSupport.h"
 #include "PulseRun.h"
 #include "TriggerData.h"
 
@@ -111,4 +112,4 @@ BENCHMARK(BM_FskDecode)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return perfsupport::RunBenchmarks(argc, argv); }

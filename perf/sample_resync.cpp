@@ -10,6 +10,7 @@
 // - clean: device blocks, no search at all.
 // Reports the CPU time per stream second and the bytes dropped per second.
 
+#include "PerfSupport.h"
 #include "SampleBlock.h"
 #include "SampleBlockParser.h"
 
@@ -89,4 +90,4 @@ BENCHMARK(BM_CleanStream)->ArgName("read")->Arg(400)->Arg(4096)->Unit(benchmark:
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return perfsupport::RunBenchmarks(argc, argv); }

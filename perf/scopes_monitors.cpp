@@ -263,16 +263,4 @@ BENCHMARK(EveryViewAfterLongCapture)->UseManualTime()->Iterations(200)->Unit(ben
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // The windows read the settings file: keep it out of the user's home.
-    QTemporaryDir home;
-    const QByteArray h = home.path().toUtf8();
-    for (const char* var : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-        ::setenv(var, h.constData(), 1);
-    QApplication app(argc, argv);
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return perfsupport::RunWindowBenchmarks(argc, argv); }

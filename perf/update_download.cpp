@@ -142,6 +142,7 @@ BENCHMARK(WithoutLength)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--child") return RunChild(argc, argv);
+    testsupport::IsolateHome();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -6,9 +6,14 @@
 #include <QDir>
 #include <QString>
 
+#include <cerrno>
 #include <cstdarg>
 
 namespace {
+
+// Programs started within one second that a log still takes; past that
+// lines are dropped as for an unwritable folder.
+constexpr int kMaxSameSecondLogs = 1000;
 
 std::string Stamp(std::time_t t) {
     std::tm tm{};
@@ -37,11 +42,19 @@ LogFile::~LogFile() {
 bool LogFile::OpenLocked() {
     if (m_file) return true;
     QDir().mkpath(QString::fromLocal8Bit(m_folder.c_str()));
-    const std::string path = m_folder + "/log_" + Stamp(m_clock()) + ".txt";
-    m_file = std::fopen(path.c_str(), "wb");
-    if (!m_file) return false;
-    m_path = path;
-    return true;
+    // Another program started in the same second has the same stamp: never
+    // reopen its file (emptying it), take the next free "_<n>" name instead.
+    const std::string stem = m_folder + "/log_" + Stamp(m_clock());
+    for (int n = 1; n <= kMaxSameSecondLogs; ++n) {
+        const std::string path = stem + (n == 1 ? std::string() : "_" + std::to_string(n)) + ".txt";
+        m_file = std::fopen(path.c_str(), "wbx");
+        if (m_file) {
+            m_path = path;
+            return true;
+        }
+        if (errno != EEXIST) return false;
+    }
+    return false;
 }
 
 void LogFile::Write(const std::string& message) {

@@ -7,7 +7,9 @@
 #include <string>
 
 // The process log: one file per program run, "log_<%Y-%m-%d %H-%M-%S>.txt" in
-// the folder "Vuvaziv" under CUtil::AppDataPath(). Each line is the local time
+// the folder "Vuvaziv" under CUtil::AppDataPath(); a program started in the
+// same second as another one takes "log_<stamp>_2.txt", "_3" and so on, and
+// never opens an existing file. Each line is the local time
 // "%Y-%m-%d %H-%M-%S" run straight into the message, then "\r\n"; it is written
 // and flushed under the mutex, so lines from any thread never mix and a crash
 // loses none. When the file cannot be opened, lines are dropped and the next

@@ -19,12 +19,30 @@ namespace {
 // and reads back as written. The closing underscore is not required: the
 // library's own escape of a control character right after "_xHHHH" would
 // supply one.
+//
+// The library escapes the control characters XML 1.0 does not allow, but
+// passes U+FFFE, U+FFFF and a surrogate that is not half of a pair raw (the
+// file would not be XML), and NUL would end the text it is handed: those get
+// their _xHHHH_ escape here.
 QByteArray CellText(const QString& text) {
     static const QRegularExpression kLooksEscaped(QStringLiteral("_(?=x[0-9A-Fa-f]{4})"));
-    if (!text.contains(QLatin1String("_x"))) return text.toUtf8();
     QString escaped = text;
-    escaped.replace(kLooksEscaped, QStringLiteral("_x005F_"));
-    return escaped.toUtf8();
+    if (text.contains(QLatin1String("_x"))) escaped.replace(kLooksEscaped, QStringLiteral("_x005F_"));
+    QString out;
+    out.reserve(escaped.size());
+    for (int i = 0; i < escaped.size(); ++i) {
+        const QChar c = escaped.at(i);
+        const ushort u = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < escaped.size() && escaped.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += escaped.at(++i);  // a character past U+FFFF: allowed
+        } else if (u == 0 || c.isSurrogate() || u == 0xFFFE || u == 0xFFFF) {
+            out += QStringLiteral("_x%1_").arg(QString::number(u, 16).toUpper(), 4, QLatin1Char('0'));
+        } else {
+            out += c;
+        }
+    }
+    return out.toUtf8();
 }
 
 // Writes every sheet and cell into a file the library creates at `path`.

@@ -68,7 +68,8 @@ QStringList XlsxContent(const QString& path) {
     if (python.isEmpty()) return {QStringLiteral("error:no python3")};
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PYTHONIOENCODING"), QStringLiteral("utf-8"));
+    // A lone surrogate can't be printed as UTF-8: it shows as "\udXXX".
+    env.insert(QStringLiteral("PYTHONIOENCODING"), QStringLiteral("utf-8:backslashreplace"));
     process.setProcessEnvironment(env);
     process.start(python, {QStringLiteral("-c"), QString::fromLatin1(kXlsxReader), path});
     if (!process.waitForFinished(60000)) return {QStringLiteral("error:python3 did not finish")};

@@ -60,6 +60,12 @@ TEST_F(ExportExecl, TrickyCellsReadBackAsWritten) {
         QStringLiteral("_"),             QStringLiteral("tab\tand\r\n"), QString::fromUtf8("_x00FC_ \xC3\xBC"),
         // The library escapes a control character, which closes an "_xHHHH" before it.
         QStringLiteral("_x0041\a"),     QStringLiteral("b_x00e9\a_x0042_"),
+        // Characters XML forbids: the two non-characters, lone surrogates and
+        // NUL (which would end the text); a character past U+FFFF stays raw.
+        QStringLiteral("non\uFFFEchar\uFFFF"), QStringLiteral("_x0041\uFFFF_x0042_"),
+        QStringLiteral("hi ") + QChar(0xD800) + QStringLiteral(" lo ") + QChar(0xDC00),
+        QStringLiteral("reversed ") + QChar(0xDC00) + QChar(0xD800), QStringLiteral("nul") + QChar(0) + "end",
+        QString::fromUtf8("astral \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF"),
     };
     QExportExecl book;
     const QString path = Path("tricky.xlsx");
@@ -74,7 +80,10 @@ TEST_F(ExportExecl, TrickyCellsReadBackAsWritten) {
             .replace(QLatin1String("\a"), QLatin1String("\\u0007"))
             .replace(QLatin1String("\t"), QLatin1String("\\t"))
             .replace(QLatin1String("\r"), QLatin1String("\\r"))
-            .replace(QLatin1String("\n"), QLatin1String("\\n"));
+            .replace(QLatin1String("\n"), QLatin1String("\\n"))
+            .replace(QChar(0), QLatin1String("\\u0000"))
+            .replace(QChar(0xD800), QLatin1String("\\ud800"))
+            .replace(QChar(0xDC00), QLatin1String("\\udc00"));
         expected << QStringLiteral("A%1=\"%2\"").arg(row).arg(json);
     }
     ASSERT_TRUE(book.Save(path));

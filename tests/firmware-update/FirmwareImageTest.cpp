@@ -1,11 +1,14 @@
 #include "FirmwareImage.h"
 #include "WordSum.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <string>
@@ -112,7 +115,7 @@ TEST(MakeFirmwareImageTest, RefusesFilesThatCannotBeFirmware) {
         {31190, "32-bit words"},
         {31191, "32-bit words"},
         {kArea + 4, "application area"},
-        {kArea + 1, "32-bit words"},
+        {kArea + 1, "application area"},  // the size is judged before the bytes are read
         {16u << 20, "application area"},
     };
     for (const Case& c : cases) {
@@ -139,6 +142,76 @@ TEST(MakeFirmwareImageTest, RefusesFilesThatCannotBeFirmware) {
             EXPECT_NE(errors.find(c.refusal), std::string::npos) << c.size << ": " << errors;
             EXPECT_NE(errors.find(raw.toStdString()), std::string::npos) << c.size << ": names the file";
             EXPECT_FALSE(QFile::exists(out)) << c.size << ": nothing to build from";
+        }
+    }
+}
+
+// What is not a regular file, or is larger than the application area, is
+// refused from its file status before any byte is read: a folder must not
+// abort the tool, a pipe must not block the build, a huge file must not be
+// read into memory.
+TEST(MakeFirmwareImageTest, RefusesFromTheFileStatusBeforeReading) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString valid = dir.filePath(QStringLiteral("valid.bin"));
+    {
+        QFile f(valid);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(QByteArray(400, '\x5A')), 400);
+    }
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Sparse, so it costs no disk; an odd size, so only a size check made
+    // before reading names the application area.
+    const QString huge = dir.filePath(QStringLiteral("huge.bin"));
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize((qint64(1) << 30) + 2));
+    }
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString validLink = dir.filePath(QStringLiteral("valid-link"));
+    const QString fifoLink = dir.filePath(QStringLiteral("fifo-link"));
+    ASSERT_TRUE(QFile::link(valid, validLink));
+    ASSERT_TRUE(QFile::link(fifo, fifoLink));
+    struct Case {
+        QString path;
+        const char* refusal;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {valid, nullptr},
+        {validLink, nullptr},
+        {folder, "not a regular file"},
+        {fifo, "not a regular file"},
+        {fifoLink, "not a regular file"},
+        {QStringLiteral("/dev/null"), "not a regular file"},
+        {huge, "1073741826 bytes, more than the device's application area"},
+        {dir.filePath(QStringLiteral("missing.bin")), "cannot open"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string name = c.path.toStdString();
+        const QString out = dir.filePath(QStringLiteral("blob%1.cpp").arg(++n));
+        QProcess tool;
+        tool.start(QStringLiteral(MAKE_FIRMWARE_IMAGE_TOOL), {out, c.path});
+        // A tool blocked in a pipe's open fails the case instead of hanging the test.
+        if (!tool.waitForFinished(60000)) {
+            tool.kill();
+            tool.waitForFinished();
+            ADD_FAILURE() << name << ": still running";
+            continue;
+        }
+        const std::string errors = tool.readAllStandardError().toStdString();
+        EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit) << name << ": " << errors;
+        if (!c.refusal) {
+            EXPECT_EQ(tool.exitCode(), 0) << name << ": " << errors;
+            EXPECT_TRUE(QFile::exists(out)) << name;
+        } else {
+            EXPECT_NE(tool.exitCode(), 0) << name;
+            EXPECT_NE(errors.find(c.refusal), std::string::npos) << name << ": " << errors;
+            EXPECT_NE(errors.find(name), std::string::npos) << name << ": names the file";
+            EXPECT_FALSE(QFile::exists(out)) << name << ": nothing to build from";
         }
     }
 }

@@ -6,15 +6,19 @@
 // word sum, eight zero bytes). Without an image file it makes a test image of
 // 31,188 bytes (a marker text, then pseudo-random bytes from a fixed seed),
 // which is not device firmware and is marked as such. A raw file must be a
-// whole number of 32-bit words and fit the device's application area.
+// regular file (or a link to one), a whole number of 32-bit words and fit the
+// device's application area.
 
 #include "../FirmwareImage.h"
 #include "../WordSum.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -37,6 +41,50 @@ std::vector<std::uint8_t> MakeTestImage() {
     return image;
 }
 
+void RefuseSize(const char* path, unsigned long long size) {
+    std::fprintf(stderr,
+                 "firmware image %s is %llu bytes, more than the device's application area "
+                 "(%u bytes from 0x%08X)\n",
+                 path, size, static_cast<unsigned>(FirmwareImage::kApplicationAreaSize),
+                 static_cast<unsigned>(FirmwareImage::kFlashBase));
+}
+
+// Reads the raw file named by `path` into `image`; false with a message when
+// it can't. The file's status is judged first (following links): a folder
+// can't be read, a pipe or device would block the build or never end, and a
+// file larger than the application area is refused without loading it.
+bool ReadImage(const char* path, std::vector<std::uint8_t>& image) {
+    struct stat status {};
+    if (::stat(path, &status) != 0) {
+        std::fprintf(stderr, "cannot open firmware image %s: %s\n", path, std::strerror(errno));
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        std::fprintf(stderr, "firmware image %s is not a regular file\n", path);
+        return false;
+    }
+    if (static_cast<unsigned long long>(status.st_size) > FirmwareImage::kApplicationAreaSize) {
+        RefuseSize(path, static_cast<unsigned long long>(status.st_size));
+        return false;
+    }
+    std::FILE* in = std::fopen(path, "rb");
+    if (!in) {
+        std::fprintf(stderr, "cannot open firmware image %s: %s\n", path, std::strerror(errno));
+        return false;
+    }
+    // One byte more than the area may hold tells a file that grew since.
+    image.resize(FirmwareImage::kApplicationAreaSize + 1);
+    const std::size_t got = std::fread(image.data(), 1, image.size(), in);
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed) {
+        std::fprintf(stderr, "cannot read firmware image %s\n", path);
+        return false;
+    }
+    image.resize(got);
+    return true;
+}
+
 void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
@@ -53,12 +101,7 @@ int main(int argc, char** argv) {
     if (isTest) {
         image = MakeTestImage();
     } else {
-        std::ifstream in(argv[2], std::ios::binary);
-        if (!in) {
-            std::fprintf(stderr, "cannot open firmware image %s\n", argv[2]);
-            return 1;
-        }
-        image.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!ReadImage(argv[2], image)) return 1;
         // Refused here, so that a build never carries a file that cannot be
         // the device's firmware: the boot loader takes whole 32-bit words
         // (the checksum covers no tail) into its application area.
@@ -72,11 +115,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (image.size() > FirmwareImage::kApplicationAreaSize) {
-            std::fprintf(stderr,
-                         "firmware image %s is %zu bytes, more than the device's application area "
-                         "(%u bytes from 0x%08X)\n",
-                         argv[2], image.size(), static_cast<unsigned>(FirmwareImage::kApplicationAreaSize),
-                         static_cast<unsigned>(FirmwareImage::kFlashBase));
+            RefuseSize(argv[2], image.size());
             return 1;
         }
     }

@@ -38,6 +38,30 @@ TEST(LogFileTest, FirstLineCreatesFolderAndFile) {
               "2024-05-06 07-08-09action Connect\r\n2024-05-06 07-08-09DevStop 3\r\n");
 }
 
+// Two programs started within one second get the same stamp: the second
+// must not empty the first one's log, and each keeps its own lines.
+TEST(LogFileTest, LogsOpenedInTheSameSecondKeepTheirLines) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::time_t t = At(2024, 5, 6, 7, 8, 9);
+    LogFile first(folder, [t] { return t; });
+    first.Write("first program");
+    LogFile second(folder, [t] { return t; });
+    second.Write("second program");
+    LogFile third(folder, [t] { return t; });
+    third.Write("third program");
+    first.Write("first again");
+    EXPECT_EQ(first.Path(), folder + "/log_2024-05-06 07-08-09.txt");
+    EXPECT_EQ(second.Path(), folder + "/log_2024-05-06 07-08-09_2.txt");
+    EXPECT_EQ(third.Path(), folder + "/log_2024-05-06 07-08-09_3.txt");
+    EXPECT_EQ(testsupport::ReadFile(QString::fromStdString(first.Path())),
+              "2024-05-06 07-08-09first program\r\n2024-05-06 07-08-09first again\r\n");
+    EXPECT_EQ(testsupport::ReadFile(QString::fromStdString(second.Path())),
+              "2024-05-06 07-08-09second program\r\n");
+    EXPECT_EQ(testsupport::ReadFile(QString::fromStdString(third.Path())),
+              "2024-05-06 07-08-09third program\r\n");
+}
+
 TEST(LogFileTest, PrintfCutsTo199Characters) {
     QTemporaryDir dir;
     LogFile log(dir.path().toStdString());
