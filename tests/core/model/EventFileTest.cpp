@@ -2,6 +2,7 @@
 #include "EventFileStream.h"
 #include "EventFileWriter.h"
 #include "MsgInfo.h"
+#include "ScopedFifo.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -9,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -142,6 +146,46 @@ TEST(EventFile, MissingOrUnreadableFileFails)
     EventFileWriter writer;
     EXPECT_FALSE(writer.Open(TempPath("no-such-folder/x.sid")));
     EXPECT_FALSE(writer.IsOpen());
+}
+
+// Only a regular file is an event file. A named pipe would hold the open
+// until some writer came, a device such as /dev/zero never ends: both are
+// refused before they are opened, through a link too, as a folder is.
+TEST(EventFile, AnythingButARegularFileIsRefused)
+{
+    enum class Kind { Folder, Pipe, Device };
+    struct Case {
+        const char* name;
+        Kind kind;
+        bool throughLink;
+    };
+    const Case cases[] = {
+        {"folder", Kind::Folder, false},     {"named pipe", Kind::Pipe, false},
+        {"link to a named pipe", Kind::Pipe, true}, {"device", Kind::Device, false},
+        {"link to a device", Kind::Device, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string link = TempPath(("link" + std::to_string(++n)).c_str());
+        // One pipe per case: each may be opened once without waiting.
+        std::unique_ptr<testsupport::ScopedFifo> fifo;
+        std::string target = testsupport::HomeDir().toStdString();
+        if (c.kind == Kind::Pipe) {
+            fifo = std::make_unique<testsupport::ScopedFifo>(TempPath(("pipe" + std::to_string(n)).c_str()));
+            target = fifo->Path();
+        } else if (c.kind == Kind::Device) {
+            target = "/dev/zero";
+        }
+        if (c.throughLink) {
+            ASSERT_EQ(0, ::symlink(target.c_str(), link.c_str()));
+        }
+        EventFileStream stream;
+        EXPECT_FALSE(stream.Open(c.throughLink ? link : target));
+        if (c.throughLink) {
+            ::unlink(link.c_str());
+        }
+    }
 }
 
 TEST(EventFile, RecordLongerThanTheBufferIsCutAndTheNextStillReads)
