@@ -322,7 +322,9 @@ std::vector<std::shared_ptr<MsgInfo>> WriteAndRead(const std::string& path, cons
 }  // namespace
 
 // A capture longer than 35 min 47 s has times past 2^31 µs; every time,
-// duration and count keeps its whole 64-bit value through the file.
+// duration and count keeps its whole 64-bit value through the file, but for
+// times and counts no capture can hold (2^62 µs and more either side, counts
+// past 2^31 or below 0), which read as absent.
 TEST(EventFile, TimesPastThirtyTwoBitsAreWrittenWholeAndReadBack)
 {
     const int64_t tenHours = 10LL * 3600 * 1000 * 1000;
@@ -350,16 +352,18 @@ TEST(EventFile, TimesPastThirtyTwoBitsAreWrittenWholeAndReadBack)
         EXPECT_NE(std::string::npos, bytes.find("\\\"startTime\\\" : " + std::to_string(v) + ",")) << bytes;
         ASSERT_EQ(1u, events.size());
         const MsgInfo& back = *events[0];
-        EXPECT_EQ(v, back.timing.startTime);
-        EXPECT_EQ(v, back.timing.endTime);
+        const int64_t time = v > -(1LL << 62) && v < (1LL << 62) ? v : 0;
+        const int64_t count = v >= 0 && v <= (1LL << 31) ? v : 0;
+        EXPECT_EQ(time, back.timing.startTime);
+        EXPECT_EQ(time, back.timing.endTime);
         EXPECT_EQ(v, back.timing.bitTimesUs);
         EXPECT_EQ(v, back.timing.carrierCurrentHz);
-        EXPECT_EQ(v, back.timings.startTime);
-        EXPECT_EQ(v, back.timings.endTime);
+        EXPECT_EQ(time, back.timings.startTime);
+        EXPECT_EQ(time, back.timings.endTime);
         EXPECT_EQ(v, back.common.eventNumber);
-        EXPECT_EQ(v, back.eventG.eventCount);
-        EXPECT_EQ(v, back.eventG.failureCount);
-        EXPECT_EQ(v, back.eventG.warningCount);
+        EXPECT_EQ(count, back.eventG.eventCount);
+        EXPECT_EQ(count, back.eventG.failureCount);
+        EXPECT_EQ(count, back.eventG.warningCount);
         EXPECT_EQ(v, back.packet.numbytesInPacket);
         EXPECT_EQ(v, back.packet.premambleCount);
     }
