@@ -454,3 +454,72 @@ TEST(EventFile, OlderRecordsWithRawBytesReadAsBefore)
     EXPECT_EQ("a \xA1\xAA b", events[0]->common.logData);
     EXPECT_EQ(129u, events[0]->type);
 }
+
+// A review writes again what it read, and a text may grow on the way (a raw
+// byte of an older file becomes U+FFFD, three bytes). The writer never writes
+// a record longer than the reader keeps: it shortens the longest texts, whole
+// characters at a time, and the event reads back with the rest of it.
+TEST(EventFile, EveryWrittenRecordReadsBack)
+{
+    const size_t kLimit = EventFileReader::kRecordBufferSize - 1;
+    MsgInfo plain;
+    plain.type = 0x51;
+    plain.eventG.eventCount = 1;
+    const size_t fill = kLimit - plain.ToJson().size();
+    // A record read from an older file with 100,000 raw bytes 0xFF as its
+    // text (about 101 kB, which the reader keeps).
+    std::string older = plain.ToJson();
+    older.replace(older.find("\"str\" : \"\""), 10, "\"str\" : \"" + std::string(100000, '\xFF') + "\"");
+    const auto read = EventFileReader::ReadBytes(older);
+    ASSERT_EQ(1u, read.size());
+    ASSERT_EQ(100000, read[0]->str.size());
+
+    struct Case {
+        const char* name;
+        MsgInfo event;
+        bool whole;  // read back as it was
+    };
+    std::vector<Case> cases;
+    cases.push_back({"a record at the limit", plain, true});
+    cases.back().event.common.logData.assign(fill, 'x');
+    cases.push_back({"one byte past it", plain, false});
+    cases.back().event.common.logData.assign(fill + 1, 'x');
+    cases.push_back({"100,000 bytes 0xFF read from an older file", *read[0], false});
+    cases.push_back({"em dashes, two bytes each", plain, false});
+    for (int i = 0; i < 70000; ++i) cases.back().event.common.Summary += "\xA1\xAA";
+    cases.push_back({"characters of two UTF-16 units", plain, false});
+    for (int i = 0; i < 50000; ++i) cases.back().event.str += QString::fromUtf8("\xF0\x9F\x94\x8B");
+    cases.push_back({"two long texts", plain, false});
+    cases.back().event.common.logData.assign(100000, 'l');
+    cases.back().event.packet.PacketData.assign(100000, '\x80');
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes;
+        const auto events = WriteAndRead(TempPath("limit.sid"), c.event, &bytes);
+        EXPECT_LE(bytes.size(), kLimit + 1);
+        EXPECT_EQ(bytes.size() - 1, bytes.find('\0')) << "one record";
+        ASSERT_EQ(1u, events.size());
+        const MsgInfo& back = *events[0];
+        EXPECT_EQ(0x51u, back.type);
+        EXPECT_EQ(1, back.eventG.eventCount);
+        const std::string* texts[][2] = {{&c.event.common.logData, &back.common.logData},
+                                         {&c.event.common.Summary, &back.common.Summary},
+                                         {&c.event.packet.PacketData, &back.packet.PacketData}};
+        for (const auto& t : texts) {
+            EXPECT_EQ(0u, t[0]->rfind(*t[1], 0)) << "a beginning of the text";
+            EXPECT_EQ(t[0]->empty(), t[1]->empty());
+        }
+        EXPECT_EQ(c.event.str.left(back.str.size()), back.str);
+        EXPECT_EQ(c.event.str.isEmpty(), back.str.isEmpty());
+        if (c.whole) {
+            EXPECT_EQ(kLimit + 1, bytes.size());
+            EXPECT_EQ(c.event.common.logData, back.common.logData);
+        } else {
+            // Shortened by whole characters, no more than it had to be.
+            EXPECT_GT(bytes.size(), kLimit + 1 - 16);
+            EXPECT_EQ(0u, back.common.Summary.size() % 2) << "no em dash cut in two";
+            EXPECT_TRUE(IsUtf8(bytes.substr(0, bytes.size() - 1)));
+        }
+    }
+}
