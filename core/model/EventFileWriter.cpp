@@ -6,25 +6,41 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
 
 namespace {
 
 // The longest record text the reader keeps whole.
 constexpr size_t kMaxRecordBytes = EventFileReader::kRecordBufferSize - 1;
 
-// Every 8-bit text of the event. A text left out here is never shortened: a
-// record too long because of it is written as it is and the reader cuts it.
-std::vector<std::string*> Texts(MsgInfo& e)
+// Calls f on every 8-bit text of the event. A text left out here is never
+// shortened: a record too long because of it is written as it is, and the
+// reader cuts it.
+template <typename Record, typename F>
+void ForEachText(Record& e, F&& f)
 {
-    return {&e.common.logData,        &e.common.Summary,          &e.common.typeString,
-            &e.device.bootLoaderVersion, &e.device.deviceType,    &e.device.firmwareBuildDate,
-            &e.device.reserved1,      &e.device.firewareVersion,  &e.device.hardwareVersion,
-            &e.device.serialNumber,   &e.device.reserved2,        &e.device.softwareVersion,
-            &e.eventG.phase,          &e.packet.dataPacketError,  &e.packet.PacketData,
-            &e.packet.Status,         &e.timings.duration,        &e.timings.endTimeStamp,
-            &e.timings.startTimeStamp, &e.timing.duration,        &e.timing.endTimeStamp,
-            &e.timing.startTimeStamp, &e.timingsample.time};
+    f(e.common.logData);
+    f(e.common.Summary);
+    f(e.common.typeString);
+    f(e.device.bootLoaderVersion);
+    f(e.device.deviceType);
+    f(e.device.firmwareBuildDate);
+    f(e.device.reserved1);
+    f(e.device.firewareVersion);
+    f(e.device.hardwareVersion);
+    f(e.device.serialNumber);
+    f(e.device.reserved2);
+    f(e.device.softwareVersion);
+    f(e.eventG.phase);
+    f(e.packet.dataPacketError);
+    f(e.packet.PacketData);
+    f(e.packet.Status);
+    f(e.timings.duration);
+    f(e.timings.endTimeStamp);
+    f(e.timings.startTimeStamp);
+    f(e.timing.duration);
+    f(e.timing.endTimeStamp);
+    f(e.timing.startTimeStamp);
+    f(e.timingsample.time);
 }
 
 // Keeps at most `keep` bytes of an 8-bit text, whole characters only.
@@ -50,9 +66,7 @@ void CutText(QString& text, size_t keep)
 std::string CappedRecord(const MsgInfo& event, size_t keep)
 {
     MsgInfo capped(event);
-    for (std::string* text : Texts(capped)) {
-        CutText(*text, keep);
-    }
+    ForEachText(capped, [keep](std::string& text) { CutText(text, keep); });
     CutText(capped.str, keep);
     return capped.ToJson();
 }
@@ -80,10 +94,7 @@ std::string EventFileWriter::RecordText(const MsgInfo& event)
     // nothing. A text grows when written (up to 7 bytes a byte), so the cap
     // is searched for rather than worked out.
     size_t longest = static_cast<size_t>(event.str.size());
-    MsgInfo copy(event);
-    for (const std::string* t : Texts(copy)) {
-        longest = std::max(longest, t->size());
-    }
+    ForEachText(event, [&longest](const std::string& text) { longest = std::max(longest, text.size()); });
     size_t low = 0;
     size_t high = longest;
     while (low < high) {

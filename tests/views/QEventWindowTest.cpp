@@ -211,8 +211,9 @@ TEST_F(EventWindowFixture, GroupsOfRecordsFromAFileStayInRangeWhateverNumbersItH
         ASSERT_EQ(1, Root()->rowCount());
         const MsgInfo& g = RootChild(0)->Record();
         EXPECT_EQ(c.events, g.eventG.eventCount);
-        EXPECT_TRUE(RootChild(0)->text().endsWith(QString("(%1 events)").arg(c.events))) << RootChild(0)->text().toStdString();
-        EXPECT_TRUE(Root()->text().endsWith(QString("(%1 events)").arg(c.events))) << Root()->text().toStdString();
+        const QString title = QString("(%1 events)").arg(c.events);
+        EXPECT_TRUE(RootChild(0)->text().endsWith(title)) << RootChild(0)->text().toStdString();
+        EXPECT_TRUE(Root()->text().endsWith(title)) << Root()->text().toStdString();
         EXPECT_EQ(c.duration, g.timings.duration);
         EXPECT_EQ(2, g.eventG.failureCount);
         ASSERT_EQ(2, RootChild(0)->rowCount());
