@@ -32,7 +32,8 @@ public:
                                      size_t* stored);
 
     // Reads the whole file; false (and no events) when it cannot be opened
-    // or read at all (a folder, say).
+    // or read at all (a folder, say) or is no regular file
+    // (EventFileStream::Open).
     static bool ReadFile(const std::string& path, std::vector<std::shared_ptr<MsgInfo>>& events,
                          int64_t* emptyRecords = nullptr);
 

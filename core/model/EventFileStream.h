@@ -27,7 +27,9 @@ public:
     EventFileStream(const EventFileStream&) = delete;
     EventFileStream& operator=(const EventFileStream&) = delete;
 
-    // False when the file cannot be opened or read at all (a folder, say).
+    // False when the file cannot be opened or read at all (a folder, say),
+    // and, without opening it, for anything but a regular file (a named
+    // pipe, a device), through links too.
     bool Open(const std::string& path);
     // Appends the next events to `out`: at most maxEvents, and no more
     // once the bytes read in this call reach maxBytes (a long record then

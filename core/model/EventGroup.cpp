@@ -21,9 +21,9 @@ void EventGroup::FromJson(const std::string& text)
         return;
     }
     jsonfields::TakeInt(doc, "FirstEventNumber", FirstEventNumber);
-    jsonfields::TakeInt(doc, "eventCount", eventCount);
-    jsonfields::TakeInt(doc, "failureCount", failureCount);
+    jsonfields::TakeCount(doc, "eventCount", eventCount);
+    jsonfields::TakeCount(doc, "failureCount", failureCount);
     jsonfields::TakeInt(doc, "lastEventNumber", lastEventNumber);
     jsonfields::TakeText(doc, "phase", phase);
-    jsonfields::TakeInt(doc, "warningCount", warningCount);
+    jsonfields::TakeCount(doc, "warningCount", warningCount);
 }

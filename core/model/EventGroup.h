@@ -18,6 +18,7 @@ struct EventGroup {
     int64_t warningCount = 0;
 
     std::string ToJson() const;
-    // A text that is no JSON object leaves the section unchanged.
+    // A text that is no JSON object leaves the section unchanged; a count
+    // out of range is absent (jsonfields::TakeCount).
     void FromJson(const std::string& text);
 };

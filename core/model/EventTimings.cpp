@@ -20,8 +20,8 @@ void EventTimings::FromJson(const std::string& text)
         return;
     }
     jsonfields::TakeText(doc, "duration", duration);
-    jsonfields::TakeInt(doc, "endTime", endTime);
+    jsonfields::TakeTime(doc, "endTime", endTime);
     jsonfields::TakeText(doc, "endTimeStamp", endTimeStamp);
-    jsonfields::TakeInt(doc, "startTime", startTime);
+    jsonfields::TakeTime(doc, "startTime", startTime);
     jsonfields::TakeText(doc, "startTimeStamp", startTimeStamp);
 }

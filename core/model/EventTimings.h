@@ -14,6 +14,7 @@ struct EventTimings {
     std::string startTimeStamp;
 
     std::string ToJson() const;
-    // A text that is no JSON object leaves the section unchanged.
+    // A text that is no JSON object leaves the section unchanged; a time
+    // out of range is absent (jsonfields::TakeTime).
     void FromJson(const std::string& text);
 };

@@ -133,6 +133,26 @@ bool TakeInt(const Json::Value& obj, const char* key, uint32_t& out)
     return true;
 }
 
+bool TakeCount(const Json::Value& obj, const char* key, int64_t& out)
+{
+    int64_t v = 0;
+    if (!WholeInt64(Member(obj, key), v) || v < 0 || v > kMaxCount) {
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+bool TakeTime(const Json::Value& obj, const char* key, int64_t& out)
+{
+    int64_t v = 0;
+    if (!WholeInt64(Member(obj, key), v) || v <= -kTimeLimitUs || v >= kTimeLimitUs) {
+        return false;
+    }
+    out = v;
+    return true;
+}
+
 bool TakeReal(const Json::Value& obj, const char* key, float& out)
 {
     const Json::Value* v = Member(obj, key);

@@ -38,8 +38,8 @@ void PacketTiming::FromJson(const std::string& text)
     jsonfields::TakeInt(doc, "bitTimesUs", bitTimesUs);
     jsonfields::TakeInt(doc, "carrierCurrentHz", carrierCurrentHz);
     jsonfields::TakeText(doc, "duration", duration);
-    jsonfields::TakeInt(doc, "endTime", endTime);
+    jsonfields::TakeTime(doc, "endTime", endTime);
     jsonfields::TakeText(doc, "endTimeStamp", endTimeStamp);
-    jsonfields::TakeInt(doc, "startTime", startTime);
+    jsonfields::TakeTime(doc, "startTime", startTime);
     jsonfields::TakeText(doc, "startTimeStamp", startTimeStamp);
 }

@@ -23,6 +23,7 @@ struct PacketTiming {
     // The section's styled JSON document; 64-bit fields as whole integers.
     std::string ToJson() const;
     // Takes the members present with their exact JSON type; a text that is
-    // no JSON object leaves the section unchanged.
+    // no JSON object leaves the section unchanged; a start or end time out
+    // of range is absent (jsonfields::TakeTime).
     void FromJson(const std::string& text);
 };

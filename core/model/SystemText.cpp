@@ -50,7 +50,37 @@ size_t DecodeUtf8(const std::string& text, size_t i, char32_t& cp)
     return len;
 }
 
+// Length of the character at text[i] as the system text reads it: a valid
+// UTF-8 sequence, the em dash, or any other single byte.
+size_t CharacterLength(const std::string& text, size_t i)
+{
+    char32_t cp = 0;
+    const size_t len = DecodeUtf8(text, i, cp);
+    if (len > 0) {
+        return len;
+    }
+    const bool emDash = static_cast<uint8_t>(text[i]) == 0xA1 && i + 1 < text.size() &&
+                        static_cast<uint8_t>(text[i + 1]) == 0xAA;
+    return emDash ? 2 : 1;
+}
+
 }  // namespace
+
+size_t SystemTextCut(const std::string& text, size_t maxBytes)
+{
+    if (text.size() <= maxBytes) {
+        return text.size();
+    }
+    size_t end = 0;
+    while (end < maxBytes) {
+        const size_t next = end + CharacterLength(text, end);
+        if (next > maxBytes) {
+            break;
+        }
+        end = next;
+    }
+    return end;
+}
 
 QString SystemTextToQString(const std::string& text)
 {

@@ -27,6 +27,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 using viewtest::ControlError;
 using viewtest::Event;
@@ -151,6 +152,75 @@ TEST_F(EventWindowFixture, GroupsAddUpCountsAndTimes) {
     EXPECT_EQ(Root()->text().endsWith("(2 events)"), true);
     // Leaves share the batch's record rather than copying it.
     EXPECT_EQ(static_cast<QStandardItemEx*>(RootChild(0)->child(0))->SharedRecord().get(), first.get());
+}
+
+// A file may hold any number where a count or a time belongs: a group row
+// adds them up and takes their difference without leaving the 64-bit range.
+// A count outside 0..2^31 or a time of 2^62 us or more either side is read
+// as absent; the rest of the record stays.
+TEST_F(EventWindowFixture, GroupsOfRecordsFromAFileStayInRangeWhateverNumbersItHolds) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    constexpr int64_t kCountLimit = int64_t(1) << 31;
+    constexpr int64_t kTimeLimit = int64_t(1) << 62;
+    struct Record {
+        int64_t count;
+        int64_t start;
+        int64_t end;
+    };
+    struct Case {
+        const char* name;
+        Record records[2];
+        int64_t events;        // the group's count
+        const char* duration;  // the group's duration
+    };
+    const Case cases[] = {
+        {"two huge counts", {{kMax, 100, 200}, {kMax, 4000000, 5000000}}, 0, "00:00:04.999900"},
+        {"a negative count", {{-5, 100, 200}, {1, 4000000, 5000000}}, 1, "00:00:04.999900"},
+        {"counts at the limit", {{kCountLimit, 100, 200}, {kCountLimit, 4000000, 5000000}}, 2 * kCountLimit,
+         "00:00:04.999900"},
+        {"a count past it", {{kCountLimit + 1, 100, 200}, {1, 4000000, 5000000}}, 1, "00:00:04.999900"},
+        // An absent start is taken from the next record, as for any record
+        // without times.
+        {"a start of -2^63", {{1, kMin, 200}, {1, 4000000, 5000000}}, 2, "00:00:01.000000"},
+        {"a start of 2^63-1", {{1, kMax, 200}, {1, 4000000, 5000000}}, 2, "00:00:01.000000"},
+        {"an end of 2^63-1", {{1, 100, 200}, {1, 4000000, kMax}}, 2, "-00:00:00.000100"},
+        {"an end of -2^63", {{1, 100, 200}, {1, 4000000, kMin}}, 2, "-00:00:00.000100"},
+        {"an end before the start", {{1, 4000000, 5000000}, {1, 100, 200}}, 2, "-00:00:03.999800"},
+        {"times at the limit", {{1, 1 - kTimeLimit, 0}, {1, 0, kTimeLimit - 1}}, 2,
+         "2562047788:00:54.775806"},
+        {"times past it", {{1, -kTimeLimit, 200}, {1, 4000000, kTimeLimit}}, 2, "-00:00:04.000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file;
+        for (int i = 0; i < 2; ++i) {
+            MsgInfo e;
+            e.type = 0x04;
+            e.m_direction = 2;
+            e.str = QString("event %1").arg(i + 1);
+            e.eventG.eventCount = c.records[i].count;
+            e.eventG.failureCount = 1;
+            e.timing.startTime = c.records[i].start;
+            e.timing.endTime = c.records[i].end;
+            e.timing.startTimeStamp = "kept";
+            file += e.ToJson() + '\0';
+        }
+        window = std::make_unique<QEventWindow>(nullptr, std::make_shared<viewtest::FixedClock>());
+        window->ProcessEvents(EventFileReader::ReadBytes(file));
+        ASSERT_EQ(1, Root()->rowCount());
+        const MsgInfo& g = RootChild(0)->Record();
+        EXPECT_EQ(c.events, g.eventG.eventCount);
+        const QString title = QString("(%1 events)").arg(c.events);
+        EXPECT_TRUE(RootChild(0)->text().endsWith(title)) << RootChild(0)->text().toStdString();
+        EXPECT_TRUE(Root()->text().endsWith(title)) << Root()->text().toStdString();
+        EXPECT_EQ(c.duration, g.timings.duration);
+        EXPECT_EQ(2, g.eventG.failureCount);
+        ASSERT_EQ(2, RootChild(0)->rowCount());
+        const MsgInfo& leaf = static_cast<QStandardItemEx*>(RootChild(0)->child(1))->Record();
+        EXPECT_EQ("event 2", leaf.str);
+        EXPECT_EQ("kept", leaf.timing.startTimeStamp);
+    }
 }
 
 TEST_F(EventWindowFixture, RowsDoNotKeepBurstsAlive) {

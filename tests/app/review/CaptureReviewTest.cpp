@@ -7,6 +7,7 @@
 #include "QEventWindow.h"
 #include "QWindowReal.h"
 #include "RecordingServices.h"
+#include "ScopedFifo.h"
 #include "ScopedParams.h"
 #include "TestSupport.h"
 #include "Ui_MainWindow.h"
@@ -263,12 +264,27 @@ TEST_F(ReviewThroughWindowTest, AMegabyteOfZeroBytesIsNoEventAndEndsAtOnce) {
 }
 
 TEST_F(ReviewThroughWindowTest, AFileThatCannotBeReadIsRefusedAndShowsNothingNew) {
-    services->fileAnswer = m_connection;  // a folder opens but can't be read
-    Probe().Form()->actionOpen->trigger();
-    ASSERT_EQ(1u, services->messages.size());
-    EXPECT_EQ("Can't open file.", services->messages[0].text);
-    EXPECT_FALSE(Probe().IsReviewing());
-    EXPECT_FALSE(Running());
+    // A named pipe would hold the window in the open until a writer came (the
+    // one here connects to whatever opens it, so a wrong open fails rather
+    // than hangs); /dev/zero would be read for ever.
+    testsupport::ScopedFifo pipe(m_dir.filePath("pipe.sid").toStdString());
+    testsupport::ScopedFifo linkedPipe(m_dir.filePath("pipe2").toStdString());
+    const QString pipeLink = m_dir.filePath("pipe-link.sid");
+    const QString deviceLink = m_dir.filePath("zero-link.sid");
+    ASSERT_TRUE(QFile::link(QString::fromStdString(linkedPipe.Path()), pipeLink));
+    ASSERT_TRUE(QFile::link("/dev/zero", deviceLink));
+    // A folder opens but can't be read.
+    const QString paths[] = {m_connection, QString::fromStdString(pipe.Path()), pipeLink, "/dev/zero", deviceLink};
+    size_t told = 0;
+    for (const QString& path : paths) {
+        SCOPED_TRACE(path.toStdString());
+        services->fileAnswer = path;
+        Probe().Form()->actionOpen->trigger();
+        ASSERT_EQ(++told, services->messages.size());
+        EXPECT_EQ("Can't open file.", services->messages.back().text);
+        EXPECT_FALSE(Probe().IsReviewing());
+        EXPECT_FALSE(Running());
+    }
 }
 
 }  // namespace

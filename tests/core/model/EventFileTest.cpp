@@ -2,6 +2,7 @@
 #include "EventFileStream.h"
 #include "EventFileWriter.h"
 #include "MsgInfo.h"
+#include "ScopedFifo.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -9,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -142,6 +146,46 @@ TEST(EventFile, MissingOrUnreadableFileFails)
     EventFileWriter writer;
     EXPECT_FALSE(writer.Open(TempPath("no-such-folder/x.sid")));
     EXPECT_FALSE(writer.IsOpen());
+}
+
+// Only a regular file is an event file. A named pipe would hold the open
+// until some writer came, a device such as /dev/zero never ends: both are
+// refused before they are opened, through a link too, as a folder is.
+TEST(EventFile, AnythingButARegularFileIsRefused)
+{
+    enum class Kind { Folder, Pipe, Device };
+    struct Case {
+        const char* name;
+        Kind kind;
+        bool throughLink;
+    };
+    const Case cases[] = {
+        {"folder", Kind::Folder, false},     {"named pipe", Kind::Pipe, false},
+        {"link to a named pipe", Kind::Pipe, true}, {"device", Kind::Device, false},
+        {"link to a device", Kind::Device, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string link = TempPath(("link" + std::to_string(++n)).c_str());
+        // One pipe per case: each may be opened once without waiting.
+        std::unique_ptr<testsupport::ScopedFifo> fifo;
+        std::string target = testsupport::HomeDir().toStdString();
+        if (c.kind == Kind::Pipe) {
+            fifo = std::make_unique<testsupport::ScopedFifo>(TempPath(("pipe" + std::to_string(n)).c_str()));
+            target = fifo->Path();
+        } else if (c.kind == Kind::Device) {
+            target = "/dev/zero";
+        }
+        if (c.throughLink) {
+            ASSERT_EQ(0, ::symlink(target.c_str(), link.c_str()));
+        }
+        EventFileStream stream;
+        EXPECT_FALSE(stream.Open(c.throughLink ? link : target));
+        if (c.throughLink) {
+            ::unlink(link.c_str());
+        }
+    }
 }
 
 TEST(EventFile, RecordLongerThanTheBufferIsCutAndTheNextStillReads)
@@ -278,7 +322,9 @@ std::vector<std::shared_ptr<MsgInfo>> WriteAndRead(const std::string& path, cons
 }  // namespace
 
 // A capture longer than 35 min 47 s has times past 2^31 µs; every time,
-// duration and count keeps its whole 64-bit value through the file.
+// duration and count keeps its whole 64-bit value through the file, but for
+// times and counts no capture can hold (2^62 µs and more either side, counts
+// past 2^31 or below 0), which read as absent.
 TEST(EventFile, TimesPastThirtyTwoBitsAreWrittenWholeAndReadBack)
 {
     const int64_t tenHours = 10LL * 3600 * 1000 * 1000;
@@ -306,16 +352,18 @@ TEST(EventFile, TimesPastThirtyTwoBitsAreWrittenWholeAndReadBack)
         EXPECT_NE(std::string::npos, bytes.find("\\\"startTime\\\" : " + std::to_string(v) + ",")) << bytes;
         ASSERT_EQ(1u, events.size());
         const MsgInfo& back = *events[0];
-        EXPECT_EQ(v, back.timing.startTime);
-        EXPECT_EQ(v, back.timing.endTime);
+        const int64_t time = v > -(1LL << 62) && v < (1LL << 62) ? v : 0;
+        const int64_t count = v >= 0 && v <= (1LL << 31) ? v : 0;
+        EXPECT_EQ(time, back.timing.startTime);
+        EXPECT_EQ(time, back.timing.endTime);
         EXPECT_EQ(v, back.timing.bitTimesUs);
         EXPECT_EQ(v, back.timing.carrierCurrentHz);
-        EXPECT_EQ(v, back.timings.startTime);
-        EXPECT_EQ(v, back.timings.endTime);
+        EXPECT_EQ(time, back.timings.startTime);
+        EXPECT_EQ(time, back.timings.endTime);
         EXPECT_EQ(v, back.common.eventNumber);
-        EXPECT_EQ(v, back.eventG.eventCount);
-        EXPECT_EQ(v, back.eventG.failureCount);
-        EXPECT_EQ(v, back.eventG.warningCount);
+        EXPECT_EQ(count, back.eventG.eventCount);
+        EXPECT_EQ(count, back.eventG.failureCount);
+        EXPECT_EQ(count, back.eventG.warningCount);
         EXPECT_EQ(v, back.packet.numbytesInPacket);
         EXPECT_EQ(v, back.packet.premambleCount);
     }
@@ -405,4 +453,73 @@ TEST(EventFile, OlderRecordsWithRawBytesReadAsBefore)
     EXPECT_EQ("Count \x80\xFF\xA1\xAA", events[0]->common.Summary);
     EXPECT_EQ("a \xA1\xAA b", events[0]->common.logData);
     EXPECT_EQ(129u, events[0]->type);
+}
+
+// A review writes again what it read, and a text may grow on the way (a raw
+// byte of an older file becomes U+FFFD, three bytes). The writer never writes
+// a record longer than the reader keeps: it shortens the longest texts, whole
+// characters at a time, and the event reads back with the rest of it.
+TEST(EventFile, EveryWrittenRecordReadsBack)
+{
+    const size_t kLimit = EventFileReader::kRecordBufferSize - 1;
+    MsgInfo plain;
+    plain.type = 0x51;
+    plain.eventG.eventCount = 1;
+    const size_t fill = kLimit - plain.ToJson().size();
+    // A record read from an older file with 100,000 raw bytes 0xFF as its
+    // text (about 101 kB, which the reader keeps).
+    std::string older = plain.ToJson();
+    older.replace(older.find("\"str\" : \"\""), 10, "\"str\" : \"" + std::string(100000, '\xFF') + "\"");
+    const auto read = EventFileReader::ReadBytes(older);
+    ASSERT_EQ(1u, read.size());
+    ASSERT_EQ(100000, read[0]->str.size());
+
+    struct Case {
+        const char* name;
+        MsgInfo event;
+        bool whole;  // read back as it was
+    };
+    std::vector<Case> cases;
+    cases.push_back({"a record at the limit", plain, true});
+    cases.back().event.common.logData.assign(fill, 'x');
+    cases.push_back({"one byte past it", plain, false});
+    cases.back().event.common.logData.assign(fill + 1, 'x');
+    cases.push_back({"100,000 bytes 0xFF read from an older file", *read[0], false});
+    cases.push_back({"em dashes, two bytes each", plain, false});
+    for (int i = 0; i < 70000; ++i) cases.back().event.common.Summary += "\xA1\xAA";
+    cases.push_back({"characters of two UTF-16 units", plain, false});
+    for (int i = 0; i < 50000; ++i) cases.back().event.str += QString::fromUtf8("\xF0\x9F\x94\x8B");
+    cases.push_back({"two long texts", plain, false});
+    cases.back().event.common.logData.assign(100000, 'l');
+    cases.back().event.packet.PacketData.assign(100000, '\x80');
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes;
+        const auto events = WriteAndRead(TempPath("limit.sid"), c.event, &bytes);
+        EXPECT_LE(bytes.size(), kLimit + 1);
+        EXPECT_EQ(bytes.size() - 1, bytes.find('\0')) << "one record";
+        ASSERT_EQ(1u, events.size());
+        const MsgInfo& back = *events[0];
+        EXPECT_EQ(0x51u, back.type);
+        EXPECT_EQ(1, back.eventG.eventCount);
+        const std::string* texts[][2] = {{&c.event.common.logData, &back.common.logData},
+                                         {&c.event.common.Summary, &back.common.Summary},
+                                         {&c.event.packet.PacketData, &back.packet.PacketData}};
+        for (const auto& t : texts) {
+            EXPECT_EQ(0u, t[0]->rfind(*t[1], 0)) << "a beginning of the text";
+            EXPECT_EQ(t[0]->empty(), t[1]->empty());
+        }
+        EXPECT_EQ(c.event.str.left(back.str.size()), back.str);
+        EXPECT_EQ(c.event.str.isEmpty(), back.str.isEmpty());
+        if (c.whole) {
+            EXPECT_EQ(kLimit + 1, bytes.size());
+            EXPECT_EQ(c.event.common.logData, back.common.logData);
+        } else {
+            // Shortened by whole characters, no more than it had to be.
+            EXPECT_GT(bytes.size(), kLimit + 1 - 16);
+            EXPECT_EQ(0u, back.common.Summary.size() % 2) << "no em dash cut in two";
+            EXPECT_TRUE(IsUtf8(bytes.substr(0, bytes.size() - 1)));
+        }
+    }
 }

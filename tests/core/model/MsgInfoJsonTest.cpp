@@ -170,16 +170,21 @@ TEST(MsgInfoJson, NumbersAreWrittenInTheFormatsWidths)
         EXPECT_EQ(c.value, back.startTime);
     }
 
-    // Any whole number in the signed 64-bit range is taken: older files'
-    // low 32 bits read as they always did; beyond the range, or with a
-    // fraction or an exponent, the member is skipped.
+    // Any whole time below 2^62 us either side is taken: older files' low
+    // 32 bits read as they always did; beyond that range (no capture holds
+    // such a time), or with a fraction or an exponent, the member is
+    // skipped.
     struct ReadCase {
         const char* number;
         int64_t readBack;
     };
     for (const ReadCase c : {ReadCase{"-1294967296", -1294967296LL},
-                             ReadCase{"9223372036854775807", INT64_MAX},
-                             ReadCase{"-9223372036854775808", INT64_MIN},
+                             ReadCase{"4611686018427387903", (int64_t(1) << 62) - 1},
+                             ReadCase{"-4611686018427387903", 1 - (int64_t(1) << 62)},
+                             ReadCase{"4611686018427387904", 7},
+                             ReadCase{"-4611686018427387904", 7},
+                             ReadCase{"9223372036854775807", 7},
+                             ReadCase{"-9223372036854775808", 7},
                              ReadCase{"9223372036854775808", 7},
                              ReadCase{"18446744073709551615", 7},
                              ReadCase{"3e9", 7},

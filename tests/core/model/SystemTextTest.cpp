@@ -49,4 +49,26 @@ TEST(SystemText, EmDashGoesBackToItsTwoBytes)
     EXPECT_EQ("", QStringToSystemText(QString()));
 }
 
+TEST(SystemText, CutsFallBetweenCharacters)
+{
+    struct Case {
+        std::string text;
+        size_t maxBytes;
+        size_t kept;
+    };
+    const Case cases[] = {
+        {"abc", 5, 3},
+        {"abc", 2, 2},
+        {"a\xA1\xAA", 2, 1},                // not within the em dash
+        {"\xA1\xAA\xA1\xAA\xA1\xAA", 5, 4},  // nor in a run of them
+        {"x\xC3\xA9", 2, 1},                // nor within a UTF-8 sequence
+        {"\xF0\x9F\x94\x8By", 3, 0},
+        {"\xF0\x9F\x94\x8By", 4, 4},
+        {"\xFF\xAA\xA1", 2, 2},             // stray bytes are characters of their own
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.kept, SystemTextCut(c.text, c.maxBytes)) << c.text << " " << c.maxBytes;
+    }
+}
+
 }  // namespace
