@@ -107,8 +107,7 @@ void MainWindow::Run() {
             IdleWait(kEmptyPassMs);
             continue;
         }
-        const AskBurstOutcome outcome = FeedAskBurst(*m_hub, burst);
-        if (outcome.bytes >= 1) m_flow.Note(burst->m_end_us);
+        const AskBurstOutcome outcome = RunAskBurst(*m_hub, m_flow, burst);
         m_ask_busy = false;
         publishThrough();
         if (!outcome.fed) continue;

@@ -149,6 +149,12 @@ FskPassOutcome RunFskPass(CDataManager& hub, CThreadFSK& reader, PacketFlow& flo
     return outcome;
 }
 
+AskBurstOutcome RunAskBurst(CDataManager& hub, PacketFlow& flow, const std::shared_ptr<TriggerData>& burst) {
+    const AskBurstOutcome outcome = FeedAskBurst(hub, burst);
+    if (outcome.bytes >= 1) flow.Note(burst->m_end_us);
+    return outcome;
+}
+
 int FeedLastBursts(CDataManager& hub, CTriggerCollector& ask, CThreadFSK& fsk, PacketFlow& flow) {
     int fed = 0;
     while (std::shared_ptr<TriggerData> burst = ask.Pop()) {

@@ -122,6 +122,10 @@ struct FskPassOutcome {
 // ASK loop.
 FskPassOutcome RunFskPass(CDataManager& hub, CThreadFSK& reader, PacketFlow& flow, int64_t streamNowMs);
 
+// The ASK packet loop's work on the burst it popped: feeds it and notes its
+// packet in `flow` (shared with the FSK loop).
+AskBurstOutcome RunAskBurst(CDataManager& hub, PacketFlow& flow, const std::shared_ptr<TriggerData>& burst);
+
 // The end of a capture, once both packet loops have stopped: feeds the hub
 // every burst the sample readers cut and the loops had not yet taken, and
 // the Digital Pings as a loop would (only while no packet flows), so their
