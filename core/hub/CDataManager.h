@@ -28,9 +28,9 @@ struct TriggerData;
 //
 // Threads:
 // - ASK packet loop: FeedAsk, and the two DAC pacing fields;
-// - FSK packet loop: FeedFsk, PushFrequency, AddDigitalPing, AddCepTimeout,
-//   Reset;
+// - FSK packet loop: FeedFsk, PushFrequency, AddDigitalPing;
 // - ASK packet loop: AddSignalLost (only the ASK stream tells lost signal);
+// - whichever packet loop raises the CEP time-out: AddCepTimeout, Reset;
 // - GUI thread: TakeEvents (with every callback it causes), Clear, getters;
 // - either loop: NoteDecodedThrough for its own stream.
 // Dispatching and Reset hold the dispatch mutex; the lock order is the
