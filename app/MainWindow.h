@@ -104,7 +104,7 @@ public:
     // it reaches the tree, the event file and the log. Call with the packet
     // loops stopped and joined.
     void KeepDecodedEvents();
-    // Forwards to the data hub's Reset (the FSK packet loop's CEP time-out).
+    // Forwards to the data hub's Reset (as a CEP time-out does).
     void ResetDataManager();
 
     // MyThread: starts / stops (and joins) the two packet loops; Stop wakes
@@ -167,6 +167,10 @@ private:
     // Sleeps up to `ms` unless the worker is being stopped.
     void IdleWait(int ms);
     void StepDac(int range);
+    // The DAC level the settings give, unless set by hand: power transfer
+    // ended, the next one starts at the level a capture starts with. Called
+    // by whichever packet loop raised the CEP time-out.
+    void ResetDacAfterCepTimeout();
     // Hands a level the loops chose to the ASK scope's slider (GUI thread).
     void PostSliderValue(int level);
 

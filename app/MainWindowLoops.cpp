@@ -86,6 +86,14 @@ void MainWindow::StepDac(int range) {
     }
 }
 
+void MainWindow::ResetDacAfterCepTimeout() {
+    if (AppParams::Instance()->m_dac_manual.load()) return;
+    const int level = AppParams::Instance()->DacValueClamped();
+    DAC_ValueChange(level);
+    m_dac_level = level;
+    PostSliderValue(level);
+}
+
 void MainWindow::Run() {
     // After every pass, with no burst in hand: how far the ASK stream is decoded.
     const auto publishThrough = [this] {
@@ -107,10 +115,10 @@ void MainWindow::Run() {
             IdleWait(kEmptyPassMs);
             continue;
         }
-        const AskBurstOutcome outcome = FeedAskBurst(*m_hub, burst);
-        if (outcome.bytes >= 1) m_flow.Note(burst->m_end_us);
+        const AskBurstOutcome outcome = RunAskBurst(*m_hub, m_flow, burst);
         m_ask_busy = false;
         publishThrough();
+        if (outcome.cepTimeout) ResetDacAfterCepTimeout();
         if (!outcome.fed) continue;
 
         const uint32_t now = TickCount();
@@ -143,12 +151,7 @@ void MainWindow::Run2() {
         const FskPassOutcome outcome =
             RunFskPass(*m_hub, m_fsk_reader, m_flow, AskStreamNowMs(m_ask_reader.Collector(), m_ask_busy));
         m_hub->NoteDecodedThrough(CDataManager::Stream::Fsk, FskStreamThroughUs(m_fsk_reader));
-        if (outcome.cepTimeout && !AppParams::Instance()->m_dac_manual.load()) {
-            const int level = AppParams::Instance()->DacValueClamped();
-            DAC_ValueChange(level);
-            m_dac_level = level;
-            PostSliderValue(level);
-        }
+        if (outcome.cepTimeout) ResetDacAfterCepTimeout();
         if (!outcome.tookBurst) IdleWait(kEmptyPassMs);
     }
 }

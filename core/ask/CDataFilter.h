@@ -29,7 +29,7 @@ struct TriggerData;
 // that happens to pass the checksum nearly never frames its bytes too.
 //
 // Threads: Process runs on the ASK packet loop; Pop and ClearOutput on the
-// GUI thread; ResetPhase on the FSK packet loop. The output queue has its own
+// GUI thread; ResetPhase on either packet loop (the CEP time-out). The output queue has its own
 // mutex; the phase and the counters are atomic; everything else belongs to
 // Process.
 class CDataFilter {

@@ -28,14 +28,15 @@ struct TriggerData;
 //
 // Threads:
 // - ASK packet loop: FeedAsk, and the two DAC pacing fields;
-// - FSK packet loop: FeedFsk, PushFrequency, AddDigitalPing, AddCepTimeout,
-//   Reset;
+// - FSK packet loop: FeedFsk, PushFrequency, AddDigitalPing;
 // - ASK packet loop: AddSignalLost (only the ASK stream tells lost signal);
+// - whichever packet loop raises the CEP time-out: AddCepTimeout, Reset;
 // - GUI thread: TakeEvents (with every callback it causes), Clear,
 //   BeginCapture, getters;
 // - either loop: NoteDecodedThrough for its own stream.
 // Dispatching, Reset and BeginCapture hold the dispatch mutex; the lock order
-// is the dispatch mutex first, then at most one queue mutex. Statistics are
+// is the packet flow's (a CEP time-out being raised), the dispatch mutex, then
+// at most one queue mutex. Statistics are
 // atomic so the getters read them without a lock.
 class CDataManager final : public CallbackInterface {
 public:

@@ -69,19 +69,25 @@ int64_t FskStreamThroughUs(const CThreadFSK& fsk) {
     return fsk.QueuedCount() > 0 ? kStreamClockUnsettled : through;
 }
 
-void PacketFlow::Note(int64_t endUs) {
+void PacketFlow::Note(int64_t endUs) { NoteAt(endUs, false); }
+
+void PacketFlow::NoteResponse(int64_t endUs) { NoteAt(endUs, true); }
+
+void PacketFlow::NoteAt(int64_t endUs, bool response) {
     const int64_t ms = std::max<int64_t>(1, endUs / 1000);
     std::lock_guard<std::mutex> lock(m_mutex);
-    // A packet more than the time-out after the last one (noted before the
-    // time-out was judged, a loop having stalled) begins a flow of its own:
-    // what lies between is judged as after a time-out.
     if (m_last > 0 && ms - m_last <= kCepTimeoutMs) {
         m_last = std::max(m_last, ms);
         m_first = std::min(m_first, ms);
         return;
     }
+    // Past the time-out, not raised yet: the receiver's packet it answers
+    // judges the silence.
+    if (m_last > 0 && response) return;
     // Decoded late, from before the time-out: it does not restart the flow.
     if (m_last == 0 && m_timeout > 0 && ms <= m_timeout) return;
+    // After the time-out; or a receiver packet past it unraised, which only
+    // the capture's end feeds (the ASK loop raises it first).
     m_first = ms;
     m_last = ms;
     m_timeout = 0;
@@ -97,14 +103,14 @@ bool PacketFlow::IsPing(int64_t endUs) const {
     return ms > m_timeout;
 }
 
-bool PacketFlow::TimeOut(int64_t streamNowMs, int64_t* atMs) {
+bool PacketFlow::TimeOut(int64_t streamNowMs, const std::function<void(int64_t atMs)>& raise) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (streamNowMs == kStreamClockUnsettled || m_last <= 0 || streamNowMs - m_last <= kCepTimeoutMs) return false;
     // It happened when the silence reached the time-out, however much later
     // the stream's clock says so.
     m_timeout = m_last + kCepTimeoutMs;
     m_last = 0;
-    if (atMs) *atMs = m_timeout;
+    if (raise) raise(m_timeout);
     return true;
 }
 
@@ -118,6 +124,19 @@ int64_t PacketFlow::LastMs() const {
     return m_last > 0 ? m_last : -m_timeout;
 }
 
+namespace {
+
+// The hub's reset and the event, dated when the time-out happened, under the
+// flow's lock: the other loop's next packet is decoded after the reset.
+bool RaiseCepTimeout(CDataManager& hub, PacketFlow& flow, int64_t streamNowMs) {
+    return flow.TimeOut(streamNowMs, [&hub](int64_t atMs) {
+        hub.Reset();
+        hub.AddCepTimeout(atMs * 1000);
+    });
+}
+
+}  // namespace
+
 int ReportSignalGaps(CDataManager& hub, SamplePortReader& reader) {
     const std::vector<SignalGap> gaps = reader.TakeSignalGaps();
     for (const SignalGap& gap : gaps) hub.AddSignalLost(reader.StreamName(), gap.startUs, gap.lengthUs);
@@ -128,24 +147,29 @@ FskPassOutcome RunFskPass(CDataManager& hub, CThreadFSK& reader, PacketFlow& flo
     FskPassOutcome outcome;
     if (std::shared_ptr<TriggerData> burst = reader.PopPacket()) {
         outcome.tookBurst = true;
-        if (FeedFskBurst(hub, burst)) flow.Note(burst->m_end_us);
+        if (FeedFskBurst(hub, burst)) flow.NoteResponse(burst->m_end_us);
     }
 
     // Before the ping: a time-out the stream has passed came before a ping
     // the loop takes only now. Its event stands at its own time.
-    // Dated by TimeOut itself: the ASK loop may note a packet right after.
-    int64_t timeoutMs = 0;
-    if (flow.TimeOut(streamNowMs, &timeoutMs)) {
-        hub.Reset();
-        hub.AddCepTimeout(timeoutMs * 1000);
-        outcome.cepTimeout = true;
-    }
+    outcome.cepTimeout = RaiseCepTimeout(hub, flow, streamNowMs);
 
     if (auto ping = reader.PopDigitalPing()) {
         if (flow.IsPing(ping->timing.endTime)) hub.AddDigitalPing(std::make_shared<DigitalPingInfo>(*ping));
     }
 
     hub.PushFrequency(0.0, reader.CarrierFrequency());
+    return outcome;
+}
+
+AskBurstOutcome RunAskBurst(CDataManager& hub, PacketFlow& flow, const std::shared_ptr<TriggerData>& burst) {
+    if (!burst) return {};
+    // The FSK loop may not have judged the silence yet (a stalled loop):
+    // a packet ending it is noted only after the time-out.
+    const bool cepTimeout = RaiseCepTimeout(hub, flow, burst->m_end_us / 1000);
+    AskBurstOutcome outcome = FeedAskBurst(hub, burst);
+    outcome.cepTimeout = cepTimeout;
+    if (outcome.bytes >= 1) flow.Note(burst->m_end_us);
     return outcome;
 }
 

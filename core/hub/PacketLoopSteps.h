@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -26,6 +27,9 @@ struct AskBurstOutcome {
     int bytes = 0;
     // Amplitude range of the trimmed burst (the DAC control's input).
     int range = 0;
+    // The stream up to the burst's end was silent past the CEP time-out,
+    // raised (hub reset and event queued) before the burst was decoded.
+    bool cepTimeout = false;
 };
 
 // One ASK burst: run-count gate, pulse runs, FeedAsk, TrimTrigger.
@@ -79,18 +83,26 @@ public:
     // A packet was decoded that ended at `endUs`. The last packet's time
     // never goes back; a packet decoded late that ended before the CEP
     // time-out leaves the time-out standing; one more than kCepTimeoutMs
-    // after the last begins a new flow.
+    // after the last begins a new flow (the ASK loop raises the time-out
+    // before, RunAskBurst).
     void Note(int64_t endUs);
+    // A transmitter's packet, as Note, except that one more than
+    // kCepTimeoutMs after the last packet, the time-out not raised yet, is
+    // left out: it answers a receiver packet the ASK loop has not noted yet,
+    // which judges the silence before it (TimeOut) and then begins the flow.
+    void NoteResponse(int64_t endUs);
     // A carrier that ended at `endUs` is a Digital Ping unless packets were
     // flowing then (a steady carrier is power transfer, not a ping): it ended
     // before the first packet, or more than kCepTimeoutMs after the last one
     // before it, raised or not.
     bool IsPing(int64_t endUs) const;
-    // Raises the CEP time-out (once) when the stream at `streamNowMs` ran
-    // more than kCepTimeoutMs past the last packet; kStreamClockUnsettled
-    // judges nothing. The time-out is dated when it happened: the last
-    // packet's time plus kCepTimeoutMs, which `atMs` (if given) gets.
-    bool TimeOut(int64_t streamNowMs, int64_t* atMs = nullptr);
+    // Raises the CEP time-out (once, whichever loop asks first) when the
+    // stream at `streamNowMs` ran more than kCepTimeoutMs past the last
+    // packet; kStreamClockUnsettled judges nothing. The time-out is dated
+    // when it happened: the last packet's time plus kCepTimeoutMs, which
+    // `raise` (if given) gets under the lock, so what it does (the hub's
+    // reset) is done before the other loop notes or judges again.
+    bool TimeOut(int64_t streamNowMs, const std::function<void(int64_t atMs)>& raise = nullptr);
     // A new capture: no packet yet.
     void Reset();
     // The last packet's ms while packets flow, 0 before the first, minus the
@@ -98,6 +110,8 @@ public:
     int64_t LastMs() const;
 
 private:
+    void NoteAt(int64_t endUs, bool response);
+
     mutable std::mutex m_mutex;
     int64_t m_first = 0;  // the flow's first packet, 0 before any
     int64_t m_last = 0;   // its last one, 0 once timed out
@@ -121,6 +135,13 @@ struct FskPassOutcome {
 // when it ended, and pushes the carrier frequency. `flow` is shared with the
 // ASK loop.
 FskPassOutcome RunFskPass(CDataManager& hub, CThreadFSK& reader, PacketFlow& flow, int64_t streamNowMs);
+
+// The ASK packet loop's work on the burst it popped: raises the CEP time-out
+// when the stream up to the burst's end was silent past it (every earlier
+// burst is noted: the silence is known, and the next packet must not be
+// decoded in the old flow's state), feeds the burst and notes its packet in
+// `flow` (shared with the FSK loop).
+AskBurstOutcome RunAskBurst(CDataManager& hub, PacketFlow& flow, const std::shared_ptr<TriggerData>& burst);
 
 // The end of a capture, once both packet loops have stopped: feeds the hub
 // every burst the sample readers cut and the loops had not yet taken, and

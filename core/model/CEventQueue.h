@@ -24,7 +24,7 @@ class MsgInfo;
 // stream may still belong before it; after kLaggingStreamBoundMs it leaves
 // regardless, so that a silent or stalled stream holds nothing for ever.
 //
-// The FSK packet loop thread and the GUI thread push; only the GUI thread
+// The packet loops and the GUI thread push; only the GUI thread
 // takes and clears. Every operation holds the mutex for its whole length.
 class CEventQueue {
 public:

@@ -498,10 +498,7 @@ TEST(PacketLoopSteps, ADecoderBehindTheStreamSeesNoSilenceTheDeviceNeverSent) {
     EXPECT_EQ(kStreamClockUnsettled, AskStreamNowMs(ask, askBusy));
     int packets = 0;
     while (auto burst = ask.Pop()) {
-        if (FeedAskBurst(feed.hub, burst).bytes > 0) {
-            ++packets;
-            feed.flow.Note(burst->m_end_us);
-        }
+        if (RunAskBurst(feed.hub, feed.flow, burst).bytes > 0) ++packets;
     }
     askBusy = false;
     EXPECT_EQ(20, packets);
@@ -558,7 +555,7 @@ TEST(PacketLoopSteps, PacketFlowAnswersOnTheStreamsClock) {
     // follows); a carrier that ended in the flow is still no ping, one after
     // the time-out is.
     int64_t timeoutMs = 0;
-    EXPECT_TRUE(flow.TimeOut(9000, &timeoutMs));
+    EXPECT_TRUE(flow.TimeOut(9000, [&timeoutMs](int64_t atMs) { timeoutMs = atMs; }));
     EXPECT_EQ(6000, timeoutMs);
     EXPECT_FALSE(flow.TimeOut(9500));
     flow.Note(5000000);

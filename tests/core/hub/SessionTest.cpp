@@ -103,7 +103,7 @@ std::vector<Seen> PlaySession(const Scenario& scenario, int reads, HubFeed& feed
         while (!askLagged.empty() && askLagged.front().first + lag.askReads <= read) {
             const std::shared_ptr<TriggerData> burst = askLagged.front().second;
             askLagged.pop_front();
-            if (FeedAskBurst(feed.hub, burst).bytes > 0) feed.flow.Note(burst->m_end_us);
+            RunAskBurst(feed.hub, feed.flow, burst);
         }
         askInHand = !askLagged.empty();
         const int64_t askUs = AskStreamThroughUs(feed.askReader.Collector(), askInHand);
