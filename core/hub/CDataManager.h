@@ -36,8 +36,8 @@ struct TriggerData;
 // - either loop: NoteDecodedThrough for its own stream.
 // Dispatching, Reset and BeginCapture hold the dispatch mutex; the lock order
 // is the packet flow's (a CEP time-out being raised), the dispatch mutex, then
-// at most one queue mutex. Statistics are
-// atomic so the getters read them without a lock.
+// at most one queue mutex. Statistics are atomic so the getters read them
+// without a lock.
 class CDataManager final : public CallbackInterface {
 public:
     // `clockText` ends ReceivedPower1_2_2 texts; `tick` stamps queued events
