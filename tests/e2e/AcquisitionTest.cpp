@@ -14,6 +14,8 @@
 #include "MainWindow.h"
 #include "MainWindowProbe.h"
 #include "MsgInfo.h"
+#include "QEventWindow.h"
+#include "QWindowReal.h"
 #include "QiBytes.h"
 #include "ScenarioPlayer.h"
 #include "ScopedParams.h"
@@ -23,6 +25,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QStandardItemModel>
 
 #include <gtest/gtest.h>
 
@@ -283,6 +286,22 @@ size_t LogLinesWith(const std::string& marker, const std::string& text) {
     return size_t(testsupport::Occurrences(from == std::string::npos ? log : log.substr(from), text));
 }
 
+// Rows at any depth below `item` whose text begins with `text`.
+int TreeRowsWith(const QStandardItem* item, const QString& text) {
+    int rows = 0;
+    for (int r = 0; r < item->rowCount(); ++r) {
+        const QStandardItem* child = item->child(r);
+        rows += (child->text().startsWith(text) ? 1 : 0) + TreeRowsWith(child, text);
+    }
+    return rows;
+}
+
+// Lines of the event window's log pane that hold `text`.
+int LogPaneLinesWith(const QEventWindow& window, const QString& text) {
+    return static_cast<int>(std::count_if(window.LogLines().begin(), window.LogLines().end(),
+                                          [&](const QString& line) { return line.contains(text); }));
+}
+
 struct DropCase {
     const char* name;
     int blocks;  // dropped on both data ports from 1.5 s of signal on; 0: none
@@ -385,14 +404,6 @@ TEST_P(BlockDropTest, TheGapIsToldOnceAndLaterPacketsKeepTheirTimes) {
     const auto response = responseNear(events, StartUs(responseSpan) + responseOffset);
     const int64_t responseError = response->timing.startTime - StartUs(responseSpan) - responseOffset;
     EXPECT_LE(std::llabs(responseError), 2000) << "the FSK stream's own clock";
-    {  // TEMP figures
-        const auto l = SignalLostEvents(events, "ASK");
-        printf("FIGURES %s: drop %lld us (%lld..%lld), told %zu events, told length %lld, packet %zu askError %lld "
-               "responseError %lld, skew %lld, ASK log lines %zu\n",
-               c.name, (long long)(dropEndUs - dropStartUs), (long long)dropStartUs, (long long)dropEndUs, l.size(),
-               l.empty() ? -1LL : (long long)l[0]->timing.bitTimesUs, after, (long long)askError,
-               (long long)responseError, (long long)(askError - responseError), LogLinesWith(marker, "ASK port: signal lost"));
-    }
 
     const std::string lostLine = " port: signal lost from ";
     EXPECT_TRUE(SignalLostEvents(events, "FSK").empty());
@@ -403,7 +414,6 @@ TEST_P(BlockDropTest, TheGapIsToldOnceAndLaterPacketsKeepTheirTimes) {
         EXPECT_LE(std::llabs(askError), 2000);
         return;
     }
-    // The device's blocks follow its passes: what one holds varies.
     const int64_t lostUs = dropEndUs - dropStartUs;
     const auto lost = SignalLostEvents(events, "ASK");
     ASSERT_EQ(lost.size(), 1u) << "signal lost for " << lostUs << " us; the packet after it is " << askError
@@ -411,9 +421,13 @@ TEST_P(BlockDropTest, TheGapIsToldOnceAndLaterPacketsKeepTheirTimes) {
     const PacketTiming& t = lost[0]->timing;
     EXPECT_EQ(lost[0]->eventG.warningCount, 1);
     EXPECT_EQ(LogLinesWith(marker, "ASK" + lostLine), 1u);
+    const QEventWindow& eventWindow = *Probe().RealWindow()->EventWindow();
+    EXPECT_EQ(TreeRowsWith(eventWindow.Model()->invisibleRootItem(), "Signal Lost: ASK port"), 1);
+    EXPECT_EQ(LogPaneLinesWith(eventWindow, "Signal Lost: ASK port"), 1);
     // The start is where the received samples ended.
     EXPECT_NEAR(double(t.startTime), double(dropStartUs), 1000.0);
-    // The told length is the mean block's estimate of the span ...
+    // The told length is the mean block's estimate of the span (the
+    // device's blocks follow its passes: what one holds varies) ...
     EXPECT_NEAR(double(t.bitTimesUs), double(lostUs), 0.2 * double(lostUs));
     // ... and the packet after the gap is off by what the estimate is off,
     // as is the transmitter's response to it against the receiver packet.
