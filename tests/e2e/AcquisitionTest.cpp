@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -306,6 +307,9 @@ struct DropCase {
     const char* name;
     int blocks;  // dropped on both data ports from 1.5 s of signal on; 0: none
 };
+
+// Named by its name in test lists.
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
 
 class BlockDropTest : public AcquisitionTest, public ::testing::WithParamInterface<DropCase> {};
 
