@@ -32,9 +32,18 @@ public:
     // gaps in the block counter; each gap is also a SignalGap.
     int64_t SkippedSamples() const { return m_skipped; }
 
-    // A counter gap longer than this is a restarted counter, not lost
-    // blocks: ten seconds of samples at most are counted as lost.
-    static constexpr int64_t kMaxSkippedSamples = 400000;
+    // Every forward jump of the block counter is a gap, however long; a
+    // jump past half the counter's range is a counter that started again.
+    static constexpr uint32_t kMaxCounterStep = 0x80000000u;
+    // Unless the jump claims more signal than the device can have sent:
+    // more than kGapWallFactor times the wall time since the capture
+    // started, plus kGapMarginMs. Such a counter is garbled (a head that
+    // passed the parser's checks by chance); the jump is logged, and neither
+    // counted nor told as signal lost. Generous on purpose: the lost blocks
+    // are only estimated (the mean block), and the bound has only to catch
+    // hours or days of blocks that cannot have been.
+    static constexpr int64_t kGapWallFactor = 2;
+    static constexpr int64_t kGapMarginMs = 2000;
 
 private:
     SampleBlockParser::Sink& BlockSink() override { return *this; }
@@ -45,6 +54,8 @@ private:
     void OnHead(uint32_t value, uint32_t byteCount) override;
     void OnSamples(const uint8_t* words, size_t count) override;
     void OnBlockEnd() override;
+    // `blocks` went missing before the block whose head just came.
+    void NoteLostBlocks(uint32_t blocks);
 
     int64_t m_sample_index = 0;
     int64_t m_capture_base = 0;

@@ -14,6 +14,7 @@ SamplePortReader::SamplePortReader(SampleBlockParser::Value value, const char* s
       m_dump_suffix(dumpSuffix),
       m_capture_setting(captureSetting),
       m_clock(std::move(clock)),
+      m_capture_tick(m_clock()),
       m_parser(value) {}
 
 // The derived readers close in their own destructors, while the members
@@ -39,6 +40,7 @@ bool SamplePortReader::Open(const std::string& portName, bool dumpHeader, int ba
     }
     m_parser.Reset();
     m_capture_start = false;
+    m_capture_tick = m_clock();
     ClearSignalGaps();
     m_display_counter = 0;
     m_display_restart = false;
@@ -82,12 +84,18 @@ std::vector<uint16_t> SamplePortReader::TakeDisplaySamples() {
     return samples;
 }
 
-void SamplePortReader::MarkCaptureStart() { m_capture_start = true; }
+void SamplePortReader::MarkCaptureStart() {
+    // Taken here, not at the worker's next pass: a worker that stalls just
+    // then must still see the whole time the device has been streaming.
+    m_capture_mark_tick = m_clock();
+    m_capture_start = true;
+}
 
 void SamplePortReader::BeginCapture() {
     // What is left of the last capture's stream can never complete; its gaps
     // were on the last capture's clock.
     m_parser.Reset();
+    m_capture_tick = m_capture_mark_tick.load();
     ClearSignalGaps();
     OnCaptureStart();
 }

@@ -106,6 +106,10 @@ protected:
     // Signal of `lengthUs` from `startUs` (capture clock) that the stream
     // never delivered: logged, and queued for TakeSignalGaps (worker thread).
     void NoteSignalGap(int64_t startUs, int64_t lengthUs);
+    // Wall time since the capture started (MarkCaptureStart, else the open
+    // or the construction), in milliseconds: the device cannot have sent
+    // more signal than this since. Worker thread.
+    uint32_t CaptureWallMs() const { return TickElapsed(m_capture_tick, m_clock()); }
 
     // The display copy; call for every sample, in order (worker thread).
     void ShowSample(uint16_t sample) {
@@ -127,6 +131,10 @@ private:
     const char* m_dump_suffix;
     int AppParams::*m_capture_setting;
     TickClock m_clock;
+    // When StartCapture was about to go out (GUI thread), and the start of
+    // the worker's capture taken from it.
+    std::atomic<uint32_t> m_capture_mark_tick{0};
+    uint32_t m_capture_tick = 0;
 
     std::unique_ptr<QSerialThread> m_reader;
     RawDump m_dump;

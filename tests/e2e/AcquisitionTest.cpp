@@ -14,6 +14,10 @@
 #include "MainWindow.h"
 #include "MainWindowProbe.h"
 #include "MsgInfo.h"
+#include "QEventWindow.h"
+#include "QWindowReal.h"
+#include "QiBytes.h"
+#include "ScenarioPlayer.h"
 #include "ScopedParams.h"
 #include "Ui_MainWindow.h"
 #include "WrittenEvents.h"
@@ -21,12 +25,16 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QStandardItemModel>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <set>
+#include <string>
 #include <utility>
 
 namespace {
@@ -41,8 +49,8 @@ class AcquisitionTest : public ::testing::Test {
     testsupport::ScopedParams paramsGuard;
 
 protected:
-    void Connect(SimOptions options) {
-        bench = std::make_unique<SimBench>(options);
+    void Connect(SimOptions options, std::unique_ptr<SampleSource> source = nullptr) {
+        bench = std::make_unique<SimBench>(options, std::move(source));
         ASSERT_TRUE(bench->Started());
         services = std::make_shared<RecordingServices>();
         window = std::make_unique<MainWindow>(nullptr, services);
@@ -220,22 +228,52 @@ TEST_F(AcquisitionTest, StrayBytesOnADataPortAreDroppedAndLogged) {
     }
 }
 
-// Receiver packets every 150 ms on a steady carrier, for long enough that
-// blocks can go missing in the middle.
-SimOptions SteadyPacketsScenario() {
-    SimOptions options = ScenarioOptions("steady.json", R"({"loop": false, "steps": [
-        {"op": "carrier", "ms": 300, "hz": 145000},
-        {"op": "repeat", "count": 40, "steps": [
-            {"op": "ask", "header": 3, "message": [0]}, {"op": "gap", "ms": 150}]},
-        {"op": "off", "ms": 20000}]})");
-    options.speed = 2;
-    return options;
+// Receiver packets about once a second, each with its own Control Error
+// value (so the packet after a gap is known by its bytes) and followed by a
+// transmitter response 200 ms later; the carrier stays on throughout, for
+// two minutes of signal.
+constexpr int kNumberedPackets = 120;
+
+Scenario NumberedPacketsScenario() {
+    Scenario s;
+    s.loop = false;
+    const auto timed = [&s](ScenarioStep::Kind kind, double ms, double hz = 0) {
+        ScenarioStep step;
+        step.kind = kind;
+        step.ms = ms;
+        step.hz = hz;
+        s.steps.push_back(step);
+    };
+    timed(ScenarioStep::Kind::Carrier, 300, 145000);
+    for (int i = 0; i < kNumberedPackets; ++i) {
+        ScenarioStep ask;
+        ask.kind = ScenarioStep::Kind::Ask;
+        ask.bytes = siggen::QiPacketBytes(0x03, {static_cast<uint8_t>(i)});
+        s.steps.push_back(ask);
+        timed(ScenarioStep::Kind::Gap, 200);
+        ScenarioStep response;
+        response.kind = ScenarioStep::Kind::Response;
+        response.pattern = 0xFF;  // ACK
+        s.steps.push_back(response);
+        timed(ScenarioStep::Kind::Gap, 750);
+    }
+    timed(ScenarioStep::Kind::Off, 2000);
+    return s;
 }
 
+std::string Hex(const std::vector<uint8_t>& bytes) {
+    std::string out;
+    for (uint8_t b : bytes) out += QString::asprintf("%02X ", b).toStdString();
+    return out;
+}
+
+int64_t StartUs(const ScenarioPlayer::PacketSpan& span) { return static_cast<int64_t>(span.startTicks) / 60; }
+
 // The Signal Lost events of the event file, by port.
-std::vector<std::shared_ptr<MsgInfo>> SignalLostEvents(const char* port) {
+std::vector<std::shared_ptr<MsgInfo>> SignalLostEvents(const std::vector<std::shared_ptr<MsgInfo>>& events,
+                                                       const char* port) {
     std::vector<std::shared_ptr<MsgInfo>> out;
-    for (const auto& e : WrittenEvents()) {
+    for (const auto& e : events) {
         if (e->type == EventType::SignalLost && e->common.Summary.rfind(std::string(port) + " port", 0) == 0)
             out.push_back(e);
     }
@@ -249,58 +287,163 @@ size_t LogLinesWith(const std::string& marker, const std::string& text) {
     return size_t(testsupport::Occurrences(from == std::string::npos ? log : log.substr(from), text));
 }
 
-// Blocks the device dropped on both data ports (its buffer full while the
-// program stalled) are told once, by the ASK port's counter: a warning event
-// in the event file with the start and length of the signal lost, and a
-// process-log line. A clean stream tells nothing.
-TEST_F(AcquisitionTest, BlocksTheDeviceDroppedAreReportedOnce) {
-    for (const bool drop : {true, false}) {
-        SCOPED_TRACE(drop ? "blocks dropped" : "clean stream");
-        const std::string marker = drop ? "drop test: blocks dropped" : "drop test: clean stream";
-        LogFile::Instance()->Printf("%s", marker.c_str());
-        SimOptions options = SteadyPacketsScenario();
-        if (drop) {
-            options.faults.dropBlocks = 60;  // about half a second of signal
-            options.faults.dropBlocksAfterMs = 1500;
-        }
-        Connect(options);
-        // Packets from well after the gap are in the file.
-        ASSERT_TRUE(PumpUntil(
-            [&] {
-                const auto events = WrittenEvents();
-                return std::any_of(events.begin(), events.end(), [](const auto& e) {
-                    return e->type == 0x03 && e->timing.startTime > 3500000;
-                });
-            },
-            20000));
-        const std::string lostLine = " port: signal lost from ";
-        if (!drop) {
-            EXPECT_TRUE(SignalLostEvents("ASK").empty());
-            EXPECT_TRUE(SignalLostEvents("FSK").empty());
-            EXPECT_EQ(LogLinesWith(marker, lostLine), 0u);
-            TearDown();
-            continue;
-        }
-        // The device dropped blocks on both data ports; the ASK port's
-        // counter tells the loss, once.
-        int64_t startUs = 0, endUs = 0;
-        ASSERT_TRUE(bench->Device().FaultDropSpan(SimPort::Ask, &startUs, &endUs));
-        const auto events = SignalLostEvents("ASK");
-        ASSERT_EQ(events.size(), 1u);
-        const PacketTiming& t = events[0]->timing;
-        EXPECT_EQ(events[0]->eventG.warningCount, 1);
-        // The start is where the received samples ended.
-        EXPECT_NEAR(static_cast<double>(t.startTime), static_cast<double>(startUs), 1000.0);
-        // The counter tells how many blocks went, not how long each was:
-        // they count as the capture's mean block, and the device's blocks
-        // follow its passes.
-        EXPECT_NEAR(static_cast<double>(t.bitTimesUs), static_cast<double>(endUs - startUs),
-                    0.5 * static_cast<double>(endUs - startUs));
-        EXPECT_EQ(LogLinesWith(marker, "ASK" + lostLine), 1u);
-        EXPECT_TRUE(SignalLostEvents("FSK").empty());
-        EXPECT_EQ(LogLinesWith(marker, "FSK" + lostLine), 0u);
-        TearDown();
+// Rows at any depth below `item` whose text begins with `text`.
+int TreeRowsWith(const QStandardItem* item, const QString& text) {
+    int rows = 0;
+    for (int r = 0; r < item->rowCount(); ++r) {
+        const QStandardItem* child = item->child(r);
+        rows += (child->text().startsWith(text) ? 1 : 0) + TreeRowsWith(child, text);
     }
+    return rows;
 }
+
+// Lines of the event window's log pane that hold `text`.
+int LogPaneLinesWith(const QEventWindow& window, const QString& text) {
+    return static_cast<int>(std::count_if(window.LogLines().begin(), window.LogLines().end(),
+                                          [&](const QString& line) { return line.contains(text); }));
+}
+
+struct DropCase {
+    const char* name;
+    int blocks;  // dropped on both data ports from 1.5 s of signal on; 0: none
+};
+
+// Named by its name in test lists.
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
+
+class BlockDropTest : public AcquisitionTest, public ::testing::WithParamInterface<DropCase> {};
+
+// Blocks the device dropped on both data ports (its buffer full while the
+// program stalled), however many, are told once, by the ASK port's counter:
+// a warning event in the event file with the start and length of the signal
+// lost, and a process-log line. The packets after the gap keep their place
+// on the capture clock, off by no more than the told length is off (the
+// counter tells how many blocks went, not how long each was: they count as
+// the capture's mean block), and the transmitter's responses stay on the
+// same clock. A clean stream tells nothing.
+TEST_P(BlockDropTest, TheGapIsToldOnceAndLaterPacketsKeepTheirTimes) {
+    const DropCase c = GetParam();
+    const std::string marker = std::string("block drop test: ") + c.name;
+    LogFile::Instance()->Printf("%s", marker.c_str());
+    const Scenario scenario = NumberedPacketsScenario();
+    SimOptions options;
+    options.speed = 2;
+    options.faults.dropBlocks = c.blocks;
+    options.faults.dropBlocksAfterMs = 1500;
+    auto player = std::make_unique<ScenarioPlayer>(scenario, options.seed);
+    const ScenarioPlayer* played = player.get();
+    Connect(options, std::move(player));
+
+    // Packet i is step 1 + 4 i, its response step 3 + 4 i.
+    const auto askBytes = [&](size_t packet) { return Hex(scenario.steps[1 + 4 * packet].bytes); };
+    const auto spanOf = [&](size_t step, ScenarioPlayer::PacketSpan* out) {
+        for (const auto& span : played->PacketSpans()) {
+            if (span.step == step) {
+                *out = span;
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto askEvent = [](const std::vector<std::shared_ptr<MsgInfo>>& events, const std::string& bytes) {
+        for (const auto& e : events) {
+            if (e->type == 0x03 && e->packet.PacketData == bytes) return e;
+        }
+        return std::shared_ptr<MsgInfo>();
+    };
+    // The response written nearest to `us`.
+    const auto responseNear = [](const std::vector<std::shared_ptr<MsgInfo>>& events, int64_t us) {
+        std::shared_ptr<MsgInfo> best;
+        for (const auto& e : events) {
+            if (e->type == EventType::TxPattern &&
+                (!best || std::llabs(e->timing.startTime - us) < std::llabs(best->timing.startTime - us)))
+                best = e;
+        }
+        return best;
+    };
+
+    // The drop is over; the first packet that began after it on both ports
+    // (or the fourth, on a clean stream) and its response are written.
+    int64_t dropStartUs = 0, dropEndUs = 0;
+    size_t after = 3;
+    ScenarioPlayer::PacketSpan askSpan, responseSpan;
+    std::vector<std::shared_ptr<MsgInfo>> events;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            if (c.blocks > 0) {
+                int64_t fskStartUs = 0, fskEndUs = 0;
+                if (bench->Device().BlocksDropped(SimPort::Ask) < uint64_t(c.blocks) ||
+                    bench->Device().BlocksDropped(SimPort::Fsk) < uint64_t(c.blocks) ||
+                    !bench->Device().FaultDropSpan(SimPort::Ask, &dropStartUs, &dropEndUs) ||
+                    !bench->Device().FaultDropSpan(SimPort::Fsk, &fskStartUs, &fskEndUs))
+                    return false;
+                after = 0;
+                while (spanOf(1 + 4 * after, &askSpan) && StartUs(askSpan) <= std::max(dropEndUs, fskEndUs))
+                    ++after;
+            }
+            if (!spanOf(1 + 4 * after, &askSpan) || !spanOf(3 + 4 * after, &responseSpan)) return false;
+            events = WrittenEvents();
+            return askEvent(events, askBytes(after)) &&
+                   std::any_of(events.begin(), events.end(), [&](const auto& e) {
+                       return e->type == EventType::TxPattern &&
+                              e->timing.startTime >= StartUs(responseSpan) - 50000;
+                   });
+        },
+        120000));
+    ASSERT_LT(after, size_t(kNumberedPackets)) << "the scenario outlasts the drop";
+
+    // Where the program places a packet and a response, against where the
+    // device sent them: taken from the first packet and response, long
+    // before any drop.
+    ScenarioPlayer::PacketSpan firstAsk, firstResponse;
+    ASSERT_TRUE(spanOf(1, &firstAsk));
+    ASSERT_TRUE(spanOf(3, &firstResponse));
+    const auto ask0 = askEvent(events, askBytes(0));
+    const auto response0 = responseNear(events, StartUs(firstResponse));
+    ASSERT_TRUE(ask0 && response0);
+    const int64_t askOffset = ask0->timing.startTime - StartUs(firstAsk);
+    const int64_t responseOffset = response0->timing.startTime - StartUs(firstResponse);
+    // The time errors of the packet after the drop and of its response.
+    const int64_t askError = askEvent(events, askBytes(after))->timing.startTime - StartUs(askSpan) - askOffset;
+    const auto response = responseNear(events, StartUs(responseSpan) + responseOffset);
+    const int64_t responseError = response->timing.startTime - StartUs(responseSpan) - responseOffset;
+    EXPECT_LE(std::llabs(responseError), 2000) << "the FSK stream's own clock";
+
+    const std::string lostLine = " port: signal lost from ";
+    EXPECT_TRUE(SignalLostEvents(events, "FSK").empty());
+    EXPECT_EQ(LogLinesWith(marker, "FSK" + lostLine), 0u);
+    if (c.blocks == 0) {
+        EXPECT_TRUE(SignalLostEvents(events, "ASK").empty());
+        EXPECT_EQ(LogLinesWith(marker, "ASK" + lostLine), 0u);
+        EXPECT_LE(std::llabs(askError), 2000);
+        return;
+    }
+    const int64_t lostUs = dropEndUs - dropStartUs;
+    const auto lost = SignalLostEvents(events, "ASK");
+    ASSERT_EQ(lost.size(), 1u) << "signal lost for " << lostUs << " us; the packet after it is " << askError
+                               << " us off";
+    const PacketTiming& t = lost[0]->timing;
+    EXPECT_EQ(lost[0]->eventG.warningCount, 1);
+    EXPECT_EQ(LogLinesWith(marker, "ASK" + lostLine), 1u);
+    const QEventWindow& eventWindow = *Probe().RealWindow()->EventWindow();
+    EXPECT_EQ(TreeRowsWith(eventWindow.Model()->invisibleRootItem(), "Signal Lost: ASK port"), 1);
+    EXPECT_EQ(LogPaneLinesWith(eventWindow, "Signal Lost: ASK port"), 1);
+    // The start is where the received samples ended.
+    EXPECT_NEAR(double(t.startTime), double(dropStartUs), 1000.0);
+    // The told length is the mean block's estimate of the span (the
+    // device's blocks follow its passes: what one holds varies) ...
+    EXPECT_NEAR(double(t.bitTimesUs), double(lostUs), 0.2 * double(lostUs));
+    // ... and the packet after the gap is off by what the estimate is off,
+    // as is the transmitter's response to it against the receiver packet.
+    EXPECT_NEAR(double(askError), double(t.bitTimesUs - lostUs), 2000.0);
+    EXPECT_NEAR(double(askError - responseError), double(t.bitTimesUs - lostUs), 3000.0);
+}
+
+// Block counts at double speed, where a block holds about 8.5 ms of signal.
+INSTANTIATE_TEST_SUITE_P(DropLengths, BlockDropTest,
+                         ::testing::Values(DropCase{"clean", 0}, DropCase{"half_a_second", 60},
+                                           DropCase{"under_ten_seconds", 1150}, DropCase{"eleven_seconds", 1300},
+                                           DropCase{"a_minute", 7000}),
+                         [](const ::testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -250,3 +250,59 @@ TEST(Thread2KStreamTest, EachGapInTheBlockCounterIsReportedOnce) {
               std::string::npos)
         << lines.back();
 }
+
+// A forward jump of the block counter counts whole into the capture clock
+// and is told once, however long, while the wall time since the capture
+// started can hold it (a stall of N seconds drops at most N seconds of
+// blocks); a jump far beyond that is a garbled counter: logged, neither
+// counted nor told as signal lost. The clock starts just below its wrap.
+TEST(Thread2KStreamTest, ACounterJumpCountsWholeWhileTheWallTimeCanHoldIt) {
+    constexpr uint32_t kStartTick = 0xFFFFFFFFu - 1000;
+    constexpr int64_t kBlock = 400;  // samples: 10 ms
+    const struct {
+        const char* name;
+        uint32_t lostBlocks;
+        uint32_t wallMs;  // since the reader was made, when the block after the jump comes
+        bool counted;
+    } cases[] = {
+        {"9.8 s lost", 980, 10000, true},
+        {"11 s lost", 1100, 11100, true},
+        {"60 s lost", 6000, 60100, true},
+        {"60 s lost after a few seconds of wall time", 6000, 3000, false},
+        {"half the counter's range", 0x7FFFFFFFu, 86400000, false},
+    };
+    const std::string marker = "counter jump test";
+    LogFile::Instance()->Printf("%s", marker.c_str());
+    const auto logged = [&](const std::string& text) {
+        const std::string log = testsupport::ReadFile(QString::fromStdString(LogFile::Instance()->Path()));
+        return testsupport::Occurrences(log.substr(log.rfind(marker)), text);
+    };
+    const std::vector<uint16_t> samples(kBlock, 2000);
+    for (const auto& c : cases) {
+        const int gapsBefore = logged("ASK port: signal lost from");
+        const int garbledBefore = logged("ASK port: block counter jumped ahead by");
+        uint32_t now = kStartTick;
+        CThread2K reader([&now] { return now; });
+        std::vector<uint8_t> bytes;
+        for (uint32_t block = 0; block < 10; ++block)
+            siggen::AppendBlockBytes(block, samples.data(), samples.size(), bytes);
+        reader.Consume(bytes.data(), bytes.size());
+        now = kStartTick + c.wallMs;
+        bytes.clear();
+        for (uint32_t block = 10; block < 12; ++block)
+            siggen::AppendBlockBytes(block + c.lostBlocks, samples.data(), samples.size(), bytes);
+        reader.Consume(bytes.data(), bytes.size());
+
+        const int64_t lost = c.counted ? int64_t(c.lostBlocks) * kBlock : 0;
+        EXPECT_EQ(reader.SkippedSamples(), lost) << c.name;
+        EXPECT_EQ(reader.CaptureSampleIndex(), 12 * kBlock + lost) << c.name;
+        const std::vector<SignalGap> gaps = reader.TakeSignalGaps();
+        ASSERT_EQ(gaps.size(), c.counted ? 1u : 0u) << c.name;
+        if (c.counted) {
+            EXPECT_EQ(gaps[0].startUs, 10 * kBlock * 25) << c.name;
+            EXPECT_EQ(gaps[0].lengthUs, lost * 25) << c.name;
+        }
+        EXPECT_EQ(logged("ASK port: signal lost from") - gapsBefore, c.counted ? 1 : 0) << c.name;
+        EXPECT_EQ(logged("ASK port: block counter jumped ahead by") - garbledBefore, c.counted ? 0 : 1) << c.name;
+    }
+}
