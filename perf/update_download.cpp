@@ -144,8 +144,5 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "--child") return RunChild(argc, argv);
     testsupport::IsolateHome();
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return perfsupport::RunBenchmarks(argc, argv);
 }
