@@ -80,6 +80,7 @@ MainWindow::MainWindow(QWidget* parent, std::shared_ptr<ShellServices> services)
 
     m_acquisition_clock.start();
     m_monitor_clock.start();
+    m_ask_reader.SetGapListener([this](const SignalGap& gap) { m_flow.NoteGap(gap); });
 
     m_power_monitor = new PercentMonitor(this);
     m_charge_monitor = new ChargeMonitor(this);

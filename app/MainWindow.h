@@ -197,11 +197,12 @@ private:
     std::unique_ptr<CaptureReview> m_capture_review;
     // The control port, from a successful search to disconnect, with its mutex.
     ControlPort m_control{kReplyMinMs, kReplyMaxMs};
+    // Whether packets flow, on the stream's clock; the ASK reader tells it
+    // the signal gaps it finds, so it outlives the readers.
+    PacketFlow m_flow;
     CThread2K m_ask_reader;
     CThreadFSK m_fsk_reader;
-    // Whether packets flow, on the stream's clock; the ASK loop is busy from
-    // taking a burst to noting its packet.
-    PacketFlow m_flow;
+    // The ASK loop is busy from taking a burst to noting its packet.
     std::atomic<bool> m_ask_busy{false};
     std::atomic<int64_t> m_dac_level{0};
     std::thread m_tick_thread;

@@ -76,9 +76,13 @@ void PacketFlow::NoteResponse(int64_t endUs) { NoteAt(endUs, true); }
 void PacketFlow::NoteAt(int64_t endUs, bool response) {
     const int64_t ms = std::max<int64_t>(1, endUs / 1000);
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_last > 0 && ms - m_last <= kCepTimeoutMs) {
+    const auto forgetCoveredGaps = [this] {
+        while (!m_gaps.empty() && m_gaps.front().end <= m_last) m_gaps.pop_front();
+    };
+    if (m_last > 0 && ms - SilenceFromLocked() <= kCepTimeoutMs) {
         m_last = std::max(m_last, ms);
         m_first = std::min(m_first, ms);
+        forgetCoveredGaps();
         return;
     }
     // Past the time-out, not raised yet: the receiver's packet it answers
@@ -91,6 +95,16 @@ void PacketFlow::NoteAt(int64_t endUs, bool response) {
     m_first = ms;
     m_last = ms;
     m_timeout = 0;
+    forgetCoveredGaps();
+}
+
+int64_t PacketFlow::SilenceFromLocked() const {
+    int64_t from = m_last;
+    for (const GapMs& gap : m_gaps) {
+        if (gap.start - from > kCepTimeoutMs) break;
+        from = std::max(from, gap.end);
+    }
+    return from;
 }
 
 bool PacketFlow::IsPing(int64_t endUs) const {
@@ -99,24 +113,34 @@ bool PacketFlow::IsPing(int64_t endUs) const {
     if (m_first == 0 || ms < m_first) return true;
     // Judged on when the carrier ended: the time-out was due by then, whether
     // or not the loop has raised it yet.
-    if (m_last > 0) return ms - m_last > kCepTimeoutMs;
+    if (m_last > 0) return ms - SilenceFromLocked() > kCepTimeoutMs;
     return ms > m_timeout;
 }
 
 bool PacketFlow::TimeOut(int64_t streamNowMs, const std::function<void(int64_t atMs)>& raise) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (streamNowMs == kStreamClockUnsettled || m_last <= 0 || streamNowMs - m_last <= kCepTimeoutMs) return false;
+    if (streamNowMs == kStreamClockUnsettled || m_last <= 0 || streamNowMs - SilenceFromLocked() <= kCepTimeoutMs)
+        return false;
     // It happened when the silence reached the time-out, however much later
     // the stream's clock says so.
-    m_timeout = m_last + kCepTimeoutMs;
+    m_timeout = SilenceFromLocked() + kCepTimeoutMs;
     m_last = 0;
     if (raise) raise(m_timeout);
     return true;
 }
 
+void PacketFlow::NoteGap(const SignalGap& gap) {
+    // Kept whether or not packets flow now: the loops may not have noted the
+    // packets before it yet.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_gaps.size() == kMaxGaps) m_gaps.pop_front();
+    m_gaps.push_back({gap.startUs / 1000, (gap.startUs + gap.lengthUs) / 1000});
+}
+
 void PacketFlow::Reset() {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_first = m_last = m_timeout = 0;
+    m_gaps.clear();
 }
 
 int64_t PacketFlow::LastMs() const {
@@ -175,11 +199,7 @@ AskBurstOutcome RunAskBurst(CDataManager& hub, PacketFlow& flow, const std::shar
 
 int FeedLastBursts(CDataManager& hub, CTriggerCollector& ask, CThreadFSK& fsk, PacketFlow& flow) {
     int fed = 0;
-    while (std::shared_ptr<TriggerData> burst = ask.Pop()) {
-        const AskBurstOutcome outcome = FeedAskBurst(hub, burst);
-        fed += outcome.fed ? 1 : 0;
-        if (outcome.bytes >= 1) flow.Note(burst->m_end_us);
-    }
+    while (std::shared_ptr<TriggerData> burst = ask.Pop()) fed += RunAskBurst(hub, flow, burst).fed ? 1 : 0;
     for (;;) {
         std::shared_ptr<TriggerData> burst = fsk.PopPacket();
         std::shared_ptr<DigitalPingInfo> ping = fsk.PopDigitalPing();

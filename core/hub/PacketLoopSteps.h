@@ -1,7 +1,10 @@
 #pragma once
 
+#include "SignalGap.h"
+
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -98,11 +101,19 @@ public:
     bool IsPing(int64_t endUs) const;
     // Raises the CEP time-out (once, whichever loop asks first) when the
     // stream at `streamNowMs` ran more than kCepTimeoutMs past the last
-    // packet; kStreamClockUnsettled judges nothing. The time-out is dated
-    // when it happened: the last packet's time plus kCepTimeoutMs, which
-    // `raise` (if given) gets under the lock, so what it does (the hub's
-    // reset) is done before the other loop notes or judges again.
+    // packet, or past the end of a signal gap that covered the silence (see
+    // NoteGap); kStreamClockUnsettled judges nothing. The time-out is dated
+    // when it happened: that time plus kCepTimeoutMs, which `raise` (if
+    // given) gets under the lock, so what it does (the hub's reset) is done
+    // before the other loop notes or judges again.
     bool TimeOut(int64_t streamNowMs, const std::function<void(int64_t atMs)>& raise = nullptr);
+    // Signal the stream never delivered (blocks dropped or lost), in stream
+    // order. Whether the receiver spoke in it is unknown, so a silence it
+    // covers is judged from its end; a gap that began after the time-out was
+    // due changes nothing. To be told before either loop can see the
+    // stream's clock past the gap: the sample reader tells it as it finds it
+    // (its worker thread), maybe before the packets ahead of it are noted.
+    void NoteGap(const SignalGap& gap);
     // A new capture: no packet yet.
     void Reset();
     // The last packet's ms while packets flow, 0 before the first, minus the
@@ -111,11 +122,24 @@ public:
 
 private:
     void NoteAt(int64_t endUs, bool response);
+    // Where the silence since the last packet is judged from: its end, or
+    // the end of the gaps that cover it in turn. Under the lock, while
+    // packets flow.
+    int64_t SilenceFromLocked() const;
+
+    struct GapMs {
+        int64_t start;
+        int64_t end;
+    };
+    // Enough for any stall; a link that loses blocks all the time keeps the
+    // newest.
+    static constexpr size_t kMaxGaps = 64;
 
     mutable std::mutex m_mutex;
     int64_t m_first = 0;  // the flow's first packet, 0 before any
     int64_t m_last = 0;   // its last one, 0 once timed out
     int64_t m_timeout = 0;
+    std::deque<GapMs> m_gaps;  // those that end after the last packet
 };
 
 // Hands the signal gaps a sample reader found (blocks dropped or lost) to
@@ -146,6 +170,7 @@ AskBurstOutcome RunAskBurst(CDataManager& hub, PacketFlow& flow, const std::shar
 // The end of a capture, once both packet loops have stopped: feeds the hub
 // every burst the sample readers cut and the loops had not yet taken, and
 // the Digital Pings as a loop would (only while no packet flows), so their
-// events exist before the hub is cleared. No DAC step and no CEP time-out:
-// the device is being stopped. Returns the number of bursts fed.
+// events exist before the hub is cleared. A receiver packet judges the
+// silence before it as the ASK loop does (RunAskBurst); no DAC step: the
+// device is being stopped. Returns the number of bursts fed.
 int FeedLastBursts(CDataManager& hub, CTriggerCollector& ask, CThreadFSK& fsk, PacketFlow& flow);

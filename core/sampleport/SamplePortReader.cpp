@@ -108,6 +108,8 @@ void SamplePortReader::ClearSignalGaps() {
 void SamplePortReader::NoteSignalGap(int64_t startUs, int64_t lengthUs) {
     LogFile::Instance()->Printf("%s port: signal lost from %s for %s (blocks missing from the stream)", m_stream,
                                 FormatMicroseconds(startUs).c_str(), FormatMicroseconds(lengthUs).c_str());
+    if (m_gap_listener)
+        m_gap_listener({startUs, lengthUs});
     std::lock_guard<std::mutex> lock(m_gap_mutex);
     if (m_gaps.size() < kMaxQueuedGaps)
         m_gaps.push_back({startUs, lengthUs});

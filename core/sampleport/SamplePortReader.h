@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -83,6 +84,10 @@ public:
     // Any thread (the stream's packet loop).
     std::vector<SignalGap> TakeSignalGaps();
     static constexpr size_t kMaxQueuedGaps = 64;
+    // Also handed every gap as it is found, on the worker thread, before any
+    // sample after it is cut: what judges the stream's silence knows the
+    // gap before the stream's clock passes it. Set before Open.
+    void SetGapListener(std::function<void(const SignalGap&)> listener) { m_gap_listener = std::move(listener); }
     // The port's name in texts: "ASK" or "FSK".
     const char* StreamName() const { return m_stream; }
 
@@ -150,6 +155,7 @@ private:
 
     std::mutex m_gap_mutex;
     std::vector<SignalGap> m_gaps;
+    std::function<void(const SignalGap&)> m_gap_listener;
 
     std::atomic<uint64_t> m_dropped{0};
     uint64_t m_dropped_logged = 0;

@@ -410,6 +410,7 @@ TEST_P(BlockDropTest, TheGapIsToldOnceAndLaterPacketsKeepTheirTimes) {
     EXPECT_LE(std::llabs(responseError), 2000) << "the FSK stream's own clock";
 
     const std::string lostLine = " port: signal lost from ";
+    EXPECT_EQ(0u, CountType(events, EventType::CepTimeout)) << "the receiver never fell silent";
     EXPECT_TRUE(SignalLostEvents(events, "FSK").empty());
     EXPECT_EQ(LogLinesWith(marker, "FSK" + lostLine), 0u);
     if (c.blocks == 0) {

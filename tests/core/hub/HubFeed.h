@@ -22,8 +22,13 @@
 // sleeping.
 class HubFeed {
 public:
-    HubFeed()
-        : hub([] { return std::string("10:00:00.000"); }, [this] { return now; }) {}
+    // `askClock` is the ASK reader's wall clock (it bounds what a jump of
+    // the block counter may claim).
+    explicit HubFeed(TickClock askClock = TickCount)
+        : hub([] { return std::string("10:00:00.000"); }, [this] { return now; }), askReader(std::move(askClock)) {
+        // As the program wires them: the flow hears of a gap as the reader finds it.
+        askReader.SetGapListener([this](const SignalGap& gap) { flow.NoteGap(gap); });
+    }
 
     // One receiver packet (header + message; checksum added unless `raw`).
     void Ask(std::vector<uint8_t> bytes, bool raw = false) {
@@ -41,6 +46,21 @@ public:
         askReader.Collector().Process();
         while (auto burst = askReader.Collector().Pop()) FeedAskBurst(hub, burst);
     }
+
+    // Appends to the ASK stream `samples` a receiver packet (header +
+    // message, checksum added) ending about `endMs` into it, and the idle
+    // after it that lets the reader close the burst.
+    void AppendAskPacket(std::vector<uint8_t> bytes, int64_t endMs, std::vector<uint16_t>& samples) {
+        siggen::AskPacket packet;
+        packet.bytes = siggen::QiPacketBytes(bytes.front(), std::vector<uint8_t>(bytes.begin() + 1, bytes.end()));
+        packet.preambleBits = 15;
+        const std::vector<uint16_t> body = askGen.Generate(packet);
+        const size_t end = static_cast<size_t>(endMs) * kAskSamplesPerMs + packet.trailSamples;
+        askGen.AppendIdle(end - body.size() - samples.size(), packet.idleLevel, 0.0, samples);
+        samples.insert(samples.end(), body.begin(), body.end());
+        askGen.AppendIdle(400, packet.idleLevel, 0.0, samples);
+    }
+    static constexpr size_t kAskSamplesPerMs = 40;
 
     // Transmitter traffic already turned into carrier periods.
     void Fsk(const std::vector<uint16_t>& periods) {

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int kPings = 4;
-constexpr size_t kAskSamplesPerMs = 40;
 
 // The transmitter's side after the last packet: no carrier, then from 4.2 s
 // (after the time-out point at 4.0 s) four 65 ms pings half a second apart.
@@ -42,20 +41,6 @@ std::vector<uint16_t> PingsAfterSilence(bool response) {
     return periods;
 }
 
-// A receiver packet ending about `endMs` into the ASK stream `samples`,
-// and the idle after it.
-void AppendAskPacket(HubFeed& feed, std::vector<uint8_t> bytes, int64_t endMs, std::vector<uint16_t>& samples) {
-    siggen::AskPacket packet;
-    packet.bytes = siggen::QiPacketBytes(bytes.front(), std::vector<uint8_t>(bytes.begin() + 1, bytes.end()));
-    packet.preambleBits = 15;
-    const std::vector<uint16_t> body = feed.askGen.Generate(packet);
-    const size_t end = static_cast<size_t>(endMs) * kAskSamplesPerMs + packet.trailSamples;
-    feed.askGen.AppendIdle(end - body.size() - samples.size(), packet.idleLevel, 0.0, samples);
-    samples.insert(samples.end(), body.begin(), body.end());
-    // Idle after it lets the reader close the burst.
-    feed.askGen.AppendIdle(400, packet.idleLevel, 0.0, samples);
-}
-
 size_t Count(const std::vector<std::shared_ptr<MsgInfo>>& events, uint32_t type) {
     return static_cast<size_t>(
         std::count_if(events.begin(), events.end(), [type](const auto& e) { return e->type == type; }));
@@ -75,8 +60,9 @@ size_t First(const std::vector<std::shared_ptr<MsgInfo>>& events, uint32_t type)
 // (four pings from 4.2 s), and the receiver's next packet (Signal Strength)
 // ends at 6.5 s. The two loops then get to the silence in every order: the
 // FSK loop judging it on the ASK stream at 7.0 s, the ASK loop taking the
-// packet that ends it, or both at once. Whichever sees its end first, it is
-// told once, at 4.0 s, before the pings and the packet, with the hub reset.
+// packet that ends it, or both at once; or neither, and the capture's end
+// feeds what they left. Whichever sees its end first, it is told once, at
+// 4.0 s, before the pings and the packet, with the hub reset.
 TEST(PingsAfterStall, TheSilenceIsJudgedOnceWhicheverLoopSeesItsEndFirst) {
     struct Case {
         const char* name;
@@ -90,6 +76,9 @@ TEST(PingsAfterStall, TheSilenceIsJudgedOnceWhicheverLoopSeesItsEndFirst) {
         // The ASK loop takes the packet on its own thread during the first
         // FSK passes.
         bool together = false;
+        // Neither loop takes the packet nor the pings: the capture's end
+        // feeds them all.
+        bool captureEnd = false;
     } cases[] = {
         {"ASK stream settled past the pings", ""},
         {"ASK stream settling later", "UUU"},
@@ -98,13 +87,14 @@ TEST(PingsAfterStall, TheSilenceIsJudgedOnceWhicheverLoopSeesItsEndFirst) {
         {"next receiver packet while the ASK stream is behind", "UUAUF"},
         {"transmitter's answer taken first", "UUA", true},
         {"both loops at once", "", false, true},
+        {"all fed at the capture's end", "", false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HubFeed feed;
-        const bool nextPacket = std::string(c.order).find('A') != std::string::npos || c.together;
+        const bool nextPacket = std::string(c.order).find('A') != std::string::npos || c.together || c.captureEnd;
         std::vector<uint16_t> ask;
-        AppendAskPacket(feed, {0x04, 0x40}, 500, ask);
+        feed.AppendAskPacket({0x04, 0x40}, 500, ask);
         const auto stream = [&feed](const std::vector<uint16_t>& samples) {
             const std::vector<uint8_t> bytes = feed.askBlocks.Encode(samples, 200);
             feed.askReader.Consume(bytes.data(), bytes.size());
@@ -126,7 +116,7 @@ TEST(PingsAfterStall, TheSilenceIsJudgedOnceWhicheverLoopSeesItsEndFirst) {
         ASSERT_EQ(static_cast<size_t>(kPings) + (c.response ? 1 : 0), feed.fskReader.QueuedCount());
         if (nextPacket) {
             const size_t streamed = ask.size();
-            AppendAskPacket(feed, {0x01, 0x80}, 6500, ask);
+            feed.AppendAskPacket({0x01, 0x80}, 6500, ask);
             feed.askGen.AppendIdle(20000, siggen::AskPacket().idleLevel, 0.0, ask);
             stream(std::vector<uint16_t>(ask.begin() + static_cast<std::ptrdiff_t>(streamed), ask.end()));
             ASSERT_EQ(1u, feed.askReader.Collector().QueuedCount());
@@ -151,7 +141,8 @@ TEST(PingsAfterStall, TheSilenceIsJudgedOnceWhicheverLoopSeesItsEndFirst) {
             if (*step == 'A') takePacket();
             else pass(*step == 'F' ? 7000 : kStreamClockUnsettled);
         }
-        while (passes < 3 * kPings) pass(7000);
+        if (c.captureEnd) FeedLastBursts(feed.hub, feed.askReader.Collector(), feed.fskReader, feed.flow);
+        else while (passes < 3 * kPings) pass(7000);
 
         const std::vector<std::shared_ptr<MsgInfo>> later = feed.Take();
         events.insert(events.end(), later.begin(), later.end());
