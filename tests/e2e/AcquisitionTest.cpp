@@ -231,8 +231,8 @@ TEST_F(AcquisitionTest, StrayBytesOnADataPortAreDroppedAndLogged) {
 // Receiver packets about once a second, each with its own Control Error
 // value (so the packet after a gap is known by its bytes) and followed by a
 // transmitter response 200 ms later; the carrier stays on throughout, for
-// two minutes of signal.
-constexpr int kNumberedPackets = 120;
+// two and a half minutes of signal.
+constexpr int kNumberedPackets = 150;
 
 Scenario NumberedPacketsScenario() {
     Scenario s;
@@ -305,8 +305,17 @@ int LogPaneLinesWith(const QEventWindow& window, const QString& text) {
 
 struct DropCase {
     const char* name;
-    int blocks;  // dropped on both data ports from 1.5 s of signal on; 0: none
+    int blocks;  // dropped on both data ports from kDropAfterMs of signal on; 0: none
 };
+
+// The program takes a jump of the block counter for a gap only while the
+// wall time since the capture started can hold it (twice that, and 2 s),
+// which suits a real device's real-time stream. The simulated device plays
+// at double speed, so the drop comes late enough for that bound to keep a
+// wide margin however slow a loaded machine is; and the lost blocks, which
+// count as the capture's mean block, are then measured on many blocks, not
+// on the irregular ones of the capture's first moments.
+constexpr int kDropAfterMs = 20000;
 
 // Named by its name in test lists.
 void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
@@ -320,7 +329,8 @@ class BlockDropTest : public AcquisitionTest, public ::testing::WithParamInterfa
 // on the capture clock, off by no more than the told length is off (the
 // counter tells how many blocks went, not how long each was: they count as
 // the capture's mean block), and the transmitter's responses stay on the
-// same clock. A clean stream tells nothing.
+// same clock. The receiver spoke on through the drop: the silence the gap
+// covers is no CEP time-out. A clean stream tells nothing.
 TEST_P(BlockDropTest, TheGapIsToldOnceAndLaterPacketsKeepTheirTimes) {
     const DropCase c = GetParam();
     const std::string marker = std::string("block drop test: ") + c.name;
@@ -329,7 +339,7 @@ TEST_P(BlockDropTest, TheGapIsToldOnceAndLaterPacketsKeepTheirTimes) {
     SimOptions options;
     options.speed = 2;
     options.faults.dropBlocks = c.blocks;
-    options.faults.dropBlocksAfterMs = 1500;
+    options.faults.dropBlocksAfterMs = kDropAfterMs;
     auto player = std::make_unique<ScenarioPlayer>(scenario, options.seed);
     const ScenarioPlayer* played = player.get();
     Connect(options, std::move(player));
@@ -389,7 +399,7 @@ TEST_P(BlockDropTest, TheGapIsToldOnceAndLaterPacketsKeepTheirTimes) {
                               e->timing.startTime >= StartUs(responseSpan) - 50000;
                    });
         },
-        120000));
+        300000));
     ASSERT_LT(after, size_t(kNumberedPackets)) << "the scenario outlasts the drop";
 
     // Where the program places a packet and a response, against where the
