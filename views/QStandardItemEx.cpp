@@ -34,6 +34,27 @@ MsgInfo& QStandardItemEx::OwnRecord() {
     return *m_own;
 }
 
+namespace {
+
+// Widens a group's span to take a time (us) and its stamp. 0 is no time (a
+// record without times, or one its file held out of range) and moves
+// nothing. Records may come in any order: the span runs from the earliest to
+// the latest time seen, so it never runs backwards; on a tie the earlier
+// record keeps the start and the later one takes the end.
+void Widen(EventTimings& t, int64_t us, const std::string& stamp) {
+    if (us == 0) return;
+    if (t.startTime == 0 || us < t.startTime) {
+        t.startTime = us;
+        t.startTimeStamp = stamp;
+    }
+    if (t.endTime == 0 || us >= t.endTime) {
+        t.endTime = us;
+        t.endTimeStamp = stamp;
+    }
+}
+
+}  // namespace
+
 void QStandardItemEx::AddToGroup(const MsgInfo& r) {
     if (!m_own && !m_tally) m_tally = std::make_unique<GroupTally>();
     EventGroup& g = m_own ? m_own->eventG : m_tally->eventG;
@@ -43,12 +64,8 @@ void QStandardItemEx::AddToGroup(const MsgInfo& r) {
     g.failureCount += r.eventG.failureCount;
     g.warningCount += r.eventG.warningCount;
     EventTimings& t = m_own ? m_own->timings : m_tally->timings;
-    if (t.startTime == 0) {
-        t.startTime = r.timing.startTime;
-        t.startTimeStamp = r.timing.startTimeStamp;
-    }
-    t.endTime = r.timing.endTime;
-    t.endTimeStamp = r.timing.endTimeStamp;
+    Widen(t, r.timing.startTime, r.timing.startTimeStamp);
+    Widen(t, r.timing.endTime, r.timing.endTimeStamp);
     t.duration = FormatMicroseconds(t.endTime - t.startTime);
 }
 

@@ -13,10 +13,10 @@
 // record has no burst; otherwise it keeps the record packed, without the
 // burst (a capture holds many thousands of rows, and neither a whole copy of
 // the record nor the burst's samples may cost that many times). Every other
-// row owns a record of its own that adds up the counts and times of the
-// events it gathers. A run group also tracks the smallest and largest
-// control error of all its members and how many there were, even after old
-// leaves have been dropped from it.
+// row owns a record of its own that adds up the counts of the events it
+// gathers and spans their times. A run group also tracks the smallest and
+// largest control error of all its members and how many there were, even
+// after old leaves have been dropped from it.
 class QStandardItemEx : public QStandardItem {
 public:
     QStandardItemEx(const QIcon& icon, const QString& text, int mode);

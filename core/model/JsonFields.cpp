@@ -146,7 +146,7 @@ bool TakeCount(const Json::Value& obj, const char* key, int64_t& out)
 bool TakeTime(const Json::Value& obj, const char* key, int64_t& out)
 {
     int64_t v = 0;
-    if (!WholeInt64(Member(obj, key), v) || v <= -kTimeLimitUs || v >= kTimeLimitUs) {
+    if (!WholeInt64(Member(obj, key), v) || v < 0 || v >= kTimeLimitUs) {
         return false;
     }
     out = v;

@@ -31,16 +31,18 @@ bool TakeInt(const Json::Value& obj, const char* key, int32_t& out);
 // The same range rule, stored bit for bit in an unsigned field.
 bool TakeInt(const Json::Value& obj, const char* key, uint32_t& out);
 
-// The counts an event carries and the times (us, either sign) on a capture's
-// clock, as read from a file: a group row adds up the counts of up to 2^31
-// events and takes differences of times, and neither may leave the 64-bit
-// range whatever a file holds. A capture holds no such numbers.
+// The counts an event carries and the times (us) on a capture's clock, as
+// read from a file: a group row adds up the counts of up to 2^31 events and
+// spans its times, and neither the sums nor the span may leave the 64-bit
+// range or run backwards whatever a file holds.
 constexpr int64_t kMaxCount = int64_t(1) << 31;
 constexpr int64_t kTimeLimitUs = int64_t(1) << 62;
 // A whole number from 0 to kMaxCount; anything else is taken as absent.
 bool TakeCount(const Json::Value& obj, const char* key, int64_t& out);
-// A whole number of magnitude below kTimeLimitUs; anything else is taken as
-// absent.
+// A whole number from 0 up to, not including, kTimeLimitUs; anything else is
+// taken as absent. So is a negative time: in older files it is the low 32
+// bits of a time past 2^31 us, and otherwise only a carrier already on when
+// the capture began starts before its 0.
 bool TakeTime(const Json::Value& obj, const char* key, int64_t& out);
 
 // Takes a number written with a fraction part or an exponent.

@@ -1,5 +1,7 @@
 #include "SpreadsheetSheets.h"
 
+#include "SpreadsheetXml.h"
+
 #include <QVector>
 
 #include <algorithm>
@@ -50,8 +52,12 @@ bool Sheets::IsValidName(const QString& name, const Sheet* sheet) const {
     // Counted in characters, as the file format counts them.
     const int length = name.toUcs4().size();
     if (length < 1 || length > kMaxNameLength) return false;
-    for (QChar c : name)
-        if (c.unicode() < 0x20 || QStringLiteral("[]:*?/\\").contains(c)) return false;
+    // A character XML forbids can't stand raw in the file: refused, as a
+    // control character is, rather than given an escape the name would show.
+    for (int i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c.unicode() < 0x20 || XmlForbidsAt(name, i) || QStringLiteral("[]:*?/\\").contains(c)) return false;
+    }
     if (name.startsWith(QLatin1Char('\'')) || name.endsWith(QLatin1Char('\''))) return false;
     if (name.compare(QLatin1String("History"), Qt::CaseInsensitive) == 0) return false;
     return std::none_of(m_sheets.begin(), m_sheets.end(), [&](const std::unique_ptr<Sheet>& other) {

@@ -26,7 +26,8 @@ public:
     // Renames `sheet`; false (and unchanged) for a name IsValidName refuses.
     bool Rename(Sheet* sheet, const QString& name);
     // A name a workbook file accepts for `sheet`: 1 to 31 characters, no control
-    // character and none of [ ] : * ? / \, not starting or ending with an apostrophe, not
+    // character, no other character XML forbids (U+FFFE, U+FFFF, a lone
+    // surrogate) and none of [ ] : * ? / \, not starting or ending with an apostrophe, not
     // "History", and no other sheet's name in any letter case.
     bool IsValidName(const QString& name, const Sheet* sheet = nullptr) const;
 

@@ -1,5 +1,7 @@
 #include "SpreadsheetWorkbook.h"
 
+#include "SpreadsheetXml.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -31,15 +33,11 @@ QByteArray CellText(const QString& text) {
     QString out;
     out.reserve(escaped.size());
     for (int i = 0; i < escaped.size(); ++i) {
-        const QChar c = escaped.at(i);
-        const ushort u = c.unicode();
-        if (c.isHighSurrogate() && i + 1 < escaped.size() && escaped.at(i + 1).isLowSurrogate()) {
-            out += c;
-            out += escaped.at(++i);  // a character past U+FFFF: allowed
-        } else if (u == 0 || c.isSurrogate() || u == 0xFFFE || u == 0xFFFF) {
+        const ushort u = escaped.at(i).unicode();
+        if (XmlForbidsAt(escaped, i) && (u == 0 || u >= 0x20)) {
             out += QStringLiteral("_x%1_").arg(QString::number(u, 16).toUpper(), 4, QLatin1Char('0'));
         } else {
-            out += c;
+            out += escaped.at(i);
         }
     }
     return out.toUtf8();

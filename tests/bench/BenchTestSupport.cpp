@@ -39,6 +39,13 @@ def text(value):
     return re.sub('_x([0-9A-Fa-f]{4})_', lambda m: chr(int(m.group(1), 16)), value)
 try:
     z = zipfile.ZipFile(sys.argv[1])
+    # Every part must be XML, also those read nowhere below.
+    for name in z.namelist():
+        if name.endswith(('.xml', '.rels')):
+            try:
+                ET.fromstring(z.read(name))
+            except ET.ParseError as e:
+                print('error:' + name + ': ' + str(e))
     rels = {r.get('Id'): r.get('Target') for r in ET.fromstring(z.read('xl/_rels/workbook.xml.rels'))}
     shared = []
     if 'xl/sharedStrings.xml' in z.namelist():

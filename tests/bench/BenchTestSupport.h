@@ -20,7 +20,8 @@ bool WriteFile(const QString& path, const QByteArray& bytes);
 // What an .xlsx file holds, read with python3's zipfile: "sheet:<name>" for
 // each sheet in tab order, each followed by "<cell>=<JSON text of its value>"
 // ("A1=\"Header\""), its _xHHHH_ escapes decoded as spreadsheet programs
-// decode them. One line "error:<message>" when it can't be read.
+// decode them. First a line "error:<part>: <message>" for each XML part that
+// is not well-formed XML; one line "error:<message>" when it can't be read.
 QStringList XlsxContent(const QString& path);
 
 }  // namespace benchtest

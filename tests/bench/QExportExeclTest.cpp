@@ -98,11 +98,16 @@ TEST_F(ExportExecl, InvalidSheetsAndCellsChangeNothing) {
          {QString(), QStringLiteral("a/b"), QStringLiteral("a[1]"), QStringLiteral("why?"), QStringLiteral("x:y"),
           QStringLiteral("star*"), QStringLiteral("back\\slash"), QStringLiteral("'quoted'"),
           QStringLiteral("tab\there"), QStringLiteral("history"), QString(32, QLatin1Char('n')),
-          QStringLiteral("DATA"), QStringLiteral("sheet1")}) {
+          QStringLiteral("DATA"), QStringLiteral("sheet1"),
+          // Characters XML forbids: refused, as a control character is.
+          QStringLiteral("non\uFFFEchar"), QStringLiteral("\uFFFF"), QStringLiteral("nul") + QChar(0) + "end",
+          QStringLiteral("hi ") + QChar(0xD800), QChar(0xDC00) + QStringLiteral(" lo"),
+          QStringLiteral("reversed ") + QChar(0xDC00) + QChar(0xD800)}) {
         book.AddSheet(name, 1);
     }
     for (int position : {0, -1, 3, 100}) book.AddSheet(QStringLiteral("Elsewhere"), position);
     book.AddSheet(QString(31, QLatin1Char('n')), 2);  // the longest name is fine
+    book.AddSheet(QString::fromUtf8("astral \xF0\x9F\x98\x80"), 3);  // so is a character past U+FFFF
     book.SetCell(0, 1, QStringLiteral("row 0"));
     book.SetCell(1, 0, QStringLiteral("column 0"));
     book.SetCell(1048577, 1, QStringLiteral("below the last row"));
@@ -111,7 +116,7 @@ TEST_F(ExportExecl, InvalidSheetsAndCellsChangeNothing) {
     ASSERT_TRUE(book.Save(Path("checked.xlsx")));
     EXPECT_EQ(benchtest::XlsxContent(Path("checked.xlsx")),
               QStringList({"sheet:Sheet1", "sheet:Data", "sheet:" + QString(31, QLatin1Char('n')),
-                           "XFD1048576=\"last cell\""}));
+                           QString::fromUtf8("sheet:astral \xF0\x9F\x98\x80"), "XFD1048576=\"last cell\""}));
 }
 
 TEST_F(ExportExecl, OpenRefusesExistingFilesAndMissingApplications) {

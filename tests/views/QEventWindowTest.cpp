@@ -156,8 +156,8 @@ TEST_F(EventWindowFixture, GroupsAddUpCountsAndTimes) {
 
 // A file may hold any number where a count or a time belongs: a group row
 // adds them up and takes their difference without leaving the 64-bit range.
-// A count outside 0..2^31 or a time of 2^62 us or more either side is read
-// as absent; the rest of the record stays.
+// A count outside 0..2^31 or a time outside 0..2^62 us is read as absent;
+// the rest of the record stays.
 TEST_F(EventWindowFixture, GroupsOfRecordsFromAFileStayInRangeWhateverNumbersItHolds) {
     constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
     constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
@@ -180,16 +180,14 @@ TEST_F(EventWindowFixture, GroupsOfRecordsFromAFileStayInRangeWhateverNumbersItH
         {"counts at the limit", {{kCountLimit, 100, 200}, {kCountLimit, 4000000, 5000000}}, 2 * kCountLimit,
          "00:00:04.999900"},
         {"a count past it", {{kCountLimit + 1, 100, 200}, {1, 4000000, 5000000}}, 1, "00:00:04.999900"},
-        // An absent start is taken from the next record, as for any record
-        // without times.
-        {"a start of -2^63", {{1, kMin, 200}, {1, 4000000, 5000000}}, 2, "00:00:01.000000"},
-        {"a start of 2^63-1", {{1, kMax, 200}, {1, 4000000, 5000000}}, 2, "00:00:01.000000"},
-        {"an end of 2^63-1", {{1, 100, 200}, {1, 4000000, kMax}}, 2, "-00:00:00.000100"},
-        {"an end of -2^63", {{1, 100, 200}, {1, 4000000, kMin}}, 2, "-00:00:00.000100"},
-        {"an end before the start", {{1, 4000000, 5000000}, {1, 100, 200}}, 2, "-00:00:03.999800"},
-        {"times at the limit", {{1, 1 - kTimeLimit, 0}, {1, 0, kTimeLimit - 1}}, 2,
-         "2562047788:00:54.775806"},
-        {"times past it", {{1, -kTimeLimit, 200}, {1, 4000000, kTimeLimit}}, 2, "-00:00:04.000000"},
+        // An absent time moves neither end of the group's span.
+        {"a start of -2^63", {{1, kMin, 200}, {1, 4000000, 5000000}}, 2, "00:00:04.999800"},
+        {"a start of 2^63-1", {{1, kMax, 200}, {1, 4000000, 5000000}}, 2, "00:00:04.999800"},
+        {"an end of 2^63-1", {{1, 100, 200}, {1, 4000000, kMax}}, 2, "00:00:03.999900"},
+        {"an end of -2^63", {{1, 100, 200}, {1, 4000000, kMin}}, 2, "00:00:03.999900"},
+        {"an end before the start", {{1, 4000000, 5000000}, {1, 100, 200}}, 2, "00:00:04.999900"},
+        {"times at the limit", {{1, 1, 2}, {1, 3, kTimeLimit - 1}}, 2, "1281023894:00:27.387902"},
+        {"times past it", {{1, -kTimeLimit, 200}, {1, 4000000, kTimeLimit}}, 2, "00:00:03.999800"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,6 +218,65 @@ TEST_F(EventWindowFixture, GroupsOfRecordsFromAFileStayInRangeWhateverNumbersItH
         const MsgInfo& leaf = static_cast<QStandardItemEx*>(RootChild(0)->child(1))->Record();
         EXPECT_EQ("event 2", leaf.str);
         EXPECT_EQ("kept", leaf.timing.startTimeStamp);
+    }
+}
+
+// A group row spans from the earliest to the latest time its records give,
+// in whatever order they come, each end with the stamp of the time it took.
+// A time a file holds outside 0..2^62 us is absent, as is the 0 of a record
+// without times, and an absent time moves neither end.
+TEST_F(EventWindowFixture, GroupRowsSpanTheKnownTimesOfTheirRecords) {
+    constexpr int64_t kLimit = int64_t(1) << 62;
+    struct Span {
+        int64_t start;
+        int64_t end;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Span> records;  // as the file holds them
+        int64_t start;
+        const char* startStamp;
+        int64_t end;
+        const char* endStamp;
+        const char* duration;
+    };
+    const Case cases[] = {
+        {"in order", {{100, 200}, {4000000, 5000000}}, 100, "start 1", 5000000, "end 2", "00:00:04.999900"},
+        {"out of order", {{4000000, 5000000}, {100, 200}}, 100, "start 2", 5000000, "end 1", "00:00:04.999900"},
+        {"times down to -2^62", {{kLimit - 1, kLimit - 1}, {1 - kLimit, 1 - kLimit}}, kLimit - 1, "start 1",
+         kLimit - 1, "end 1", "00:00:00.000000"},
+        {"a time below 0", {{-369, 200}, {4000000, 5000000}}, 200, "end 1", 5000000, "end 2", "00:00:04.999800"},
+        {"an end past 2^62", {{100, 200}, {4000000, kLimit}}, 100, "start 1", 4000000, "start 2",
+         "00:00:03.999900"},
+        {"a record without times last", {{100, 200}, {4000000, 5000000}, {0, 0}}, 100, "start 1", 5000000, "end 2",
+         "00:00:04.999900"},
+        {"no times at all", {{0, 0}}, 0, "", 0, "", "00:00:00.000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file;
+        int n = 0;
+        for (const Span& s : c.records) {
+            MsgInfo e;
+            e.type = 0x04;
+            e.str = QString("event %1").arg(++n);
+            e.timing.startTime = s.start;
+            e.timing.endTime = s.end;
+            if (s.start != 0) e.timing.startTimeStamp = "start " + std::to_string(n);
+            if (s.end != 0) e.timing.endTimeStamp = "end " + std::to_string(n);
+            file += e.ToJson() + '\0';
+        }
+        window = std::make_unique<QEventWindow>(nullptr, std::make_shared<viewtest::FixedClock>());
+        window->ProcessEvents(EventFileReader::ReadBytes(file));
+        ASSERT_EQ(1, Root()->rowCount());
+        for (const QStandardItemEx* group : {RootChild(0), Root()}) {
+            const EventTimings& t = group->Record().timings;
+            EXPECT_EQ(c.start, t.startTime);
+            EXPECT_EQ(c.startStamp, t.startTimeStamp);
+            EXPECT_EQ(c.end, t.endTime);
+            EXPECT_EQ(c.endStamp, t.endTimeStamp);
+            EXPECT_EQ(c.duration, t.duration);
+        }
     }
 }
 

@@ -323,8 +323,8 @@ std::vector<std::shared_ptr<MsgInfo>> WriteAndRead(const std::string& path, cons
 
 // A capture longer than 35 min 47 s has times past 2^31 µs; every time,
 // duration and count keeps its whole 64-bit value through the file, but for
-// times and counts no capture can hold (2^62 µs and more either side, counts
-// past 2^31 or below 0), which read as absent.
+// times and counts no capture can hold (times below 0 or from 2^62 µs on,
+// counts past 2^31 or below 0), which read as absent.
 TEST(EventFile, TimesPastThirtyTwoBitsAreWrittenWholeAndReadBack)
 {
     const int64_t tenHours = 10LL * 3600 * 1000 * 1000;
@@ -352,7 +352,7 @@ TEST(EventFile, TimesPastThirtyTwoBitsAreWrittenWholeAndReadBack)
         EXPECT_NE(std::string::npos, bytes.find("\\\"startTime\\\" : " + std::to_string(v) + ",")) << bytes;
         ASSERT_EQ(1u, events.size());
         const MsgInfo& back = *events[0];
-        const int64_t time = v > -(1LL << 62) && v < (1LL << 62) ? v : 0;
+        const int64_t time = v >= 0 && v < (1LL << 62) ? v : 0;
         const int64_t count = v >= 0 && v <= (1LL << 31) ? v : 0;
         EXPECT_EQ(time, back.timing.startTime);
         EXPECT_EQ(time, back.timing.endTime);

@@ -69,7 +69,7 @@ MsgInfo FilledEvent()
     e.timings.duration = "a";
     e.timings.endTime = 2147483647;
     e.timings.endTimeStamp = "b";
-    e.timings.startTime = -2147483647 - 1;
+    e.timings.startTime = 1;
     e.timings.startTimeStamp = "c";
     e.timing.bitTimesUs = 4500;
     e.timing.carrierCurrentHz = 140000;
@@ -153,34 +153,38 @@ TEST(MsgInfoJson, RoundTripKeepsEverySerialisedFieldAndRawBytes)
 
 TEST(MsgInfoJson, NumbersAreWrittenInTheFormatsWidths)
 {
-    // 64-bit fields are whole 64-bit integers.
+    // 64-bit fields are whole 64-bit integers; a negative time is written
+    // as it stands but read as absent.
     struct Case {
         int64_t value;
         const char* written;
+        int64_t readBack;
     };
-    for (const Case c : {Case{3000000000LL, "\"startTime\" : 3000000000,"},
-                         Case{(int64_t(1) << 32) + 5, "\"startTime\" : 4294967301,"},
-                         Case{-1, "\"startTime\" : -1,"}}) {
+    for (const Case c : {Case{3000000000LL, "\"startTime\" : 3000000000,", 3000000000LL},
+                         Case{(int64_t(1) << 32) + 5, "\"startTime\" : 4294967301,", (int64_t(1) << 32) + 5},
+                         Case{-1, "\"startTime\" : -1,", 0}}) {
         PacketTiming t;
         t.startTime = c.value;
         const std::string text = t.ToJson();
         EXPECT_NE(std::string::npos, text.find(c.written)) << text;
         PacketTiming back;
         back.FromJson(text);
-        EXPECT_EQ(c.value, back.startTime);
+        EXPECT_EQ(c.readBack, back.startTime);
     }
 
-    // Any whole time below 2^62 us either side is taken: older files' low
-    // 32 bits read as they always did; beyond that range (no capture holds
-    // such a time), or with a fraction or an exponent, the member is
-    // skipped.
+    // Any whole time from 0 up to 2^62 us is taken. Below 0 (older files'
+    // low 32 bits of times past 2^31 us among them) or from 2^62 on (no
+    // capture holds such a time), or with a fraction or an exponent, the
+    // member is skipped.
     struct ReadCase {
         const char* number;
         int64_t readBack;
     };
-    for (const ReadCase c : {ReadCase{"-1294967296", -1294967296LL},
+    for (const ReadCase c : {ReadCase{"0", 0},
+                             ReadCase{"-1", 7},
+                             ReadCase{"-1294967296", 7},
                              ReadCase{"4611686018427387903", (int64_t(1) << 62) - 1},
-                             ReadCase{"-4611686018427387903", 1 - (int64_t(1) << 62)},
+                             ReadCase{"-4611686018427387903", 7},
                              ReadCase{"4611686018427387904", 7},
                              ReadCase{"-4611686018427387904", 7},
                              ReadCase{"9223372036854775807", 7},
