@@ -13,6 +13,7 @@
 #include "SettingsFile.h"
 #include "TestSupport.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,4 +90,37 @@ TEST(StartFilesTest, SettingsThatCantBeReadStartTheWindowWithTheDefaultsAndOneLo
             ::unlink(path.c_str());
         }
     }
+}
+
+// The update offer downloads the version file into the data folder at every
+// start: a pipe under its name is told as a file that can't be saved, as a
+// folder there is, instead of holding the start until a reader comes.
+TEST(StartFilesTest, APipeAtTheVersionFilesNameIsToldNotWaitedOn) {
+    testsupport::ScopedParams guard;
+    SettingsFile::Release();
+    const std::string path = CUtil::AppDataPath() + "/version_setup.txt";
+    ::unlink(path.c_str());
+    ASSERT_EQ(0, ::mkfifo(path.c_str(), 0600));
+    // Held, so that a start that opens the pipe for writing does not wait:
+    // what it wrote would be read here.
+    const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+
+    auto services = std::make_shared<RecordingServices>();
+    {
+        MainWindow window(nullptr, services);
+        window.show();
+        EXPECT_TRUE(window.isVisible());
+    }
+    ASSERT_EQ(services->messages.size(), 1u);
+    EXPECT_EQ(services->messages[0].title, "Error");
+    EXPECT_EQ(services->messages[0].text,
+              "Unable to save the file " + QString::fromStdString(path) + ": it is a named pipe.");
+    char byte = 0;
+    EXPECT_EQ(::read(reader, &byte, 1), 0) << "no writer came";
+    ::close(reader);
+    struct stat info {};
+    ASSERT_EQ(0, ::lstat(path.c_str(), &info));
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "left as it was";
+    ::unlink(path.c_str());
 }
