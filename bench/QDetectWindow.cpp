@@ -2,6 +2,7 @@
 
 #include "DesktopShellServices.h"
 #include "QwtChart.h"
+#include "RegularFile.h"
 #include "Ui_QDetectWindow.h"
 
 #include <QCoreApplication>
@@ -17,8 +18,6 @@
 #include <cstdio>
 #include <limits>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -35,35 +34,18 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-// Opening a named pipe waits for its other end, for ever when none comes, and
-// opening a device can act on it: a test-point file is checked to be a
-// regular file before it is opened, and opened without waiting, should a
-// pipe take its place in between. nullptr for anything else.
-std::FILE* OpenForReading(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info {};
-    if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
-    std::FILE* file = nullptr;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) file = ::fdopen(fd, "rb");
-    if (!file) ::close(fd);
-    return file;
+// A folder, a pipe or a device is no test-point file: a regular file only,
+// opened without waiting for a pipe's other end. nullptr for anything else.
+std::FILE* ReadStream(const QString& path) {
+    return RegularFile(QFile::encodeName(path).toStdString()).TakeStream();
 }
 
 // As fopen "wb", but a pipe is refused instead of waited on for a reader.
 // Other files (a device such as /dev/full included) are written as chosen.
-std::FILE* OpenForWriting(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info {};
-    if (::stat(name.constData(), &info) == 0 && S_ISFIFO(info.st_mode)) return nullptr;
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666);
+std::FILE* WriteStream(const QString& path) {
+    const int fd = OpenForWriting(QFile::encodeName(path).toStdString());
     if (fd < 0) return nullptr;
-    std::FILE* file = nullptr;
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &info) == 0 && !S_ISFIFO(info.st_mode) && flags != -1 &&
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0)
-        file = ::fdopen(fd, "wb");
+    std::FILE* file = ::fdopen(fd, "wb");
     if (!file) ::close(fd);
     return file;
 }
@@ -266,7 +248,7 @@ void QDetectWindow::SaveTestPoints() {
     const QString path =
         m_services->ChooseSaveFile(this, tr("Save Sniffer File"), QString(), tr("Sniffer Files (*.kbin)"));
     if (path.isEmpty()) return;
-    std::FILE* file = OpenForWriting(path);
+    std::FILE* file = WriteStream(path);
     if (!file) return Warn("Can't open file.");
     const QByteArray text = TestPointsToJson(TablePoints(), m_mode);
     bool ok = std::fwrite(text.constData(), 1, text.size(), file) == static_cast<size_t>(text.size());
@@ -285,7 +267,7 @@ void QDetectWindow::OpenTestPoints() {
         m_services->ChooseOpenFile(this, tr("Open Sniffer File"), QString(), tr("Sniffer Files (*.kbin)"));
     if (path.isEmpty()) return;
     // A folder, a pipe or a device is no test-point file.
-    FilePtr file(OpenForReading(path));
+    FilePtr file(ReadStream(path));
     if (!file) return Warn("Can't open file.");
     const char* formatError = "file is empty or format error.";
     if (std::fseek(file.get(), 0, SEEK_END) != 0) return Warn(formatError);

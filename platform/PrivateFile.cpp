@@ -1,6 +1,7 @@
 #include "PrivateFile.h"
 
-#include <cerrno>
+#include "RegularFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,35 +10,8 @@
 
 bool ReadOwnerOnlyFile(const std::string& path, std::size_t maxBytes, std::string& out) {
     out.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    const bool private_ = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-                          (st.st_mode & 077) == 0 && st.st_size >= 0 &&
-                          static_cast<std::size_t>(st.st_size) <= maxBytes;
-    if (!private_) {
-        ::close(fd);
-        return false;
-    }
-    std::vector<char> buffer(maxBytes + 1);
-    std::size_t total = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer.data() + total, buffer.size() - total);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        total += static_cast<std::size_t>(n);
-        if (total > maxBytes) {
-            ::close(fd);
-            return false;
-        }
-    }
-    ::close(fd);
-    out.assign(buffer.data(), total);
-    return true;
+    RegularFile file(path, RegularFile::Links::Refuse);
+    return file.IsOpen() && file.OwnerOnly() && file.ReadAll(maxBytes, out);
 }
 
 std::string MakePrivateFolder(const std::string& parent, const std::string& prefix) {

@@ -9,7 +9,8 @@
 
 // Reads a regular file that belongs to this user and that nobody else may
 // read or write (no group or other permission bits), not through a symbolic
-// link, of at most `maxBytes`. False (and `out` empty) otherwise.
+// link, of at most `maxBytes`. False (and `out` empty) otherwise; a pipe
+// under the name is refused without being opened.
 bool ReadOwnerOnlyFile(const std::string& path, std::size_t maxBytes, std::string& out);
 
 // Makes a new folder with mode 0700 under `parent`; its path, or empty.

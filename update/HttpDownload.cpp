@@ -1,5 +1,6 @@
 #include "HttpDownload.h"
 
+#include "RegularFile.h"
 #include "ShellServices.h"
 
 #include <QAuthenticator>
@@ -12,6 +13,8 @@
 #include <QPointer>
 #include <QSslConfiguration>
 #include <QStringList>
+
+#include <unistd.h>
 
 HttpDownload::HttpDownload(std::shared_ptr<ShellServices> services, QWidget* parent)
     : QDialog(parent), m_services(std::move(services)) {
@@ -102,9 +105,18 @@ bool HttpDownload::Download(const QString& address, const QString& path, qint64 
 }
 
 std::unique_ptr<QFile> HttpDownload::OpenFileForWrite(const QString& path) {
+    // Opened ourselves, as QFile would wait for ever for the reader of a
+    // named pipe under the name.
+    std::string why;
+    const int fd = OpenForWriting(QFile::encodeName(path).toStdString(), &why);
     auto file = std::make_unique<QFile>(path);
-    if (file->open(QIODevice::WriteOnly | QIODevice::Truncate)) return file;
-    m_failure = tr("Unable to save the file %1: %2.").arg(QDir::toNativeSeparators(path), file->errorString());
+    if (fd >= 0 && file->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) return file;
+    if (fd >= 0) {
+        why = file->errorString().toStdString();
+        ::close(fd);
+    }
+    m_failure = tr("Unable to save the file %1: %2.")
+                    .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(why.c_str()));
     m_services->ShowBox(this, ShellServices::Box::Information, tr("Error"), m_failure, ShellServices::Button::Ok);
     return nullptr;
 }
@@ -189,7 +201,7 @@ void HttpDownload::httpFinished() {
     QString kept;
     bool written = true;
     if (m_file) {
-        kept = QFileInfo(*m_file).absoluteFilePath();
+        kept = QFileInfo(m_path).absoluteFilePath();
         // What QFile still holds reaches the disk only here.
         written = m_file->flush();
         if (!written && !m_failed) {

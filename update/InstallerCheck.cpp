@@ -1,6 +1,7 @@
 #include "InstallerCheck.h"
 
 #include "InstallerKey.h"
+#include "RegularFile.h"
 #include "ShellServices.h"
 
 #include <QFile>
@@ -10,8 +11,12 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -51,13 +56,23 @@ bool InstallerCheck::Verify(const QString& path) const {
     KeyPtr key = ReadKey(m_key);
     if (!key) return false;
 
-    QFile signatureFile(SignaturePath(path));
-    if (!signatureFile.open(QIODevice::ReadOnly) || signatureFile.size() > kMaxSignatureBytes) return false;
-    const QByteArray signature = signatureFile.read(kMaxSignatureBytes + 1);
-    if (signature.isEmpty() || signature.size() > kMaxSignatureBytes) return false;
+    // Both are read by their names in a folder of the user's: only files,
+    // never through a pipe (which would hold the window) or from a device.
+    std::string signature;
+    if (RegularFile::ReadWhole(QFile::encodeName(SignaturePath(path)).toStdString(),
+                               static_cast<std::size_t>(kMaxSignatureBytes), signature) != RegularFile::Outcome::Done ||
+        signature.empty()) {
+        return false;
+    }
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxInstallerBytes) return false;
+    RegularFile installer(QFile::encodeName(path).toStdString());
+    if (!installer.IsOpen() || installer.Size() > static_cast<std::uint64_t>(kMaxInstallerBytes)) return false;
+    QFile file;
+    const int fd = installer.TakeDescriptor();
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
     ContextPtr context(EVP_MD_CTX_new());
     if (!context || EVP_DigestVerifyInit(context.get(), nullptr, EVP_sha256(), nullptr, key.get()) != 1) {
         return false;
@@ -73,8 +88,8 @@ bool InstallerCheck::Verify(const QString& path) const {
         }
     }
     if (file.error() != QFile::NoError) return false;
-    return EVP_DigestVerifyFinal(context.get(), reinterpret_cast<const unsigned char*>(signature.constData()),
-                                 static_cast<size_t>(signature.size())) == 1;
+    return EVP_DigestVerifyFinal(context.get(), reinterpret_cast<const unsigned char*>(signature.data()),
+                                 signature.size()) == 1;
 }
 
 bool CheckInstallerOrWarn(ShellServices& services, const InstallerCheck& check, QWidget* parent,

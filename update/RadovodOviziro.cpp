@@ -4,6 +4,7 @@
 #include "CUtil.h"
 #include "DesktopShellServices.h"
 #include "JsonText.h"
+#include "RegularFile.h"
 #include "ReleaseInfo.h"
 #include "SettingsFile.h"
 #include "Update_Callback.h"
@@ -78,12 +79,11 @@ QString RadovodOviziro::VersionFileUrl() {
 
 void RadovodOviziro::ParseVersionFile(const QString& path) {
     m_offers.clear();
-    QByteArray text;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) text = file.read(kMaxVersionFileBytes + 1);
+    // Whatever took the downloaded file's name meanwhile, only a file is read.
+    std::string text;
+    RegularFile::ReadWhole(QFile::encodeName(path).toStdString(), static_cast<std::size_t>(kMaxVersionFileBytes), text);
     Json::Value root;
-    if (text.size() > kMaxVersionFileBytes || !ParseJson(text.constData(), static_cast<std::size_t>(text.size()), root) ||
-        !root.isObject() || root.empty()) {
+    if (!ParseJson(text, root) || !root.isObject() || root.empty()) {
         return;
     }
     CVersionInfo info;

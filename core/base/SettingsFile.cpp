@@ -3,10 +3,11 @@
 #include "CUtil.h"
 #include "FormatMicroseconds.h"
 #include "LogFile.h"
+#include "RegularFile.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -33,14 +34,21 @@ void SettingsFile::Release() {
 SettingsFile::SettingsFile(std::string path, AppParams* p) : params(p), m_path(std::move(path)) { Load(); }
 
 void SettingsFile::Load() {
-    std::ifstream in(m_path, std::ios::binary);
-    if (in) {
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        // A text that is no JSON leaves params_ver below the current layout.
-        if (!text.empty()) params->FromJson(text);
-        if (!text.empty() && params->params_ver >= AppParams::kCurrentVersion) return;
+    std::string text;
+    std::string why;
+    const RegularFile::Outcome read = RegularFile::ReadWhole(m_path, kMaxFileBytes, text, &why);
+    // A text that is no JSON leaves params_ver below the current layout.
+    if (!text.empty()) params->FromJson(text);
+    if (!text.empty() && params->params_ver >= AppParams::kCurrentVersion) return;
+    // A missing or empty file is a first start, no fault.
+    if (read == RegularFile::Outcome::NotRegular || read == RegularFile::Outcome::Failed) {
+        LogFile::Instance()->Write("Can't read " + m_path + ": " + why + "; the defaults are used.");
     }
     ApplyDefaults();
+    // A folder, pipe or device under the name is left as it is (see
+    // WriteFile), so writing the defaults now could only fail; the saves
+    // that follow tell it.
+    if (read != RegularFile::Outcome::NotRegular) Save();
 }
 
 void SettingsFile::ApplyDefaults() {
@@ -58,14 +66,27 @@ void SettingsFile::ApplyDefaults() {
     p.m_window_time = 15;
     p.m_skip_version = 0;
     // m_dac_locked, m_dac_manual, m_Polarity and m_b_log_hex keep what they hold.
-    Save();
 }
 
 bool SettingsFile::WriteFile(const std::string& text) const {
     if (m_path.empty()) return false;
+    // Only a file is replaced: the rename would take the place of a pipe or
+    // of a link to a device too, and what the user put there stays theirs.
+    struct stat info {};
+    if (::stat(m_path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return false;
+    // The temporary name is ours: whatever a crash (or anyone) left there
+    // goes, and the text goes into a new file, never through a link or into
+    // a pipe, which would hold the save until a reader came.
     const std::string temp = m_path + ".tmp";
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return false;
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    std::FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+        ::close(fd);
+        std::remove(temp.c_str());
+        return false;
+    }
     bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     ok = std::fflush(f) == 0 && ok;
     ok = ::fsync(fileno(f)) == 0 && ok;

@@ -3,12 +3,10 @@
 #include "EventFileReader.h"
 #include "MsgInfo.h"
 
+#include "RegularFile.h"
+
 #include <algorithm>
 #include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -47,31 +45,15 @@ bool EventFileStream::Open(const std::string& path)
 
     // Only a regular file (through links) is an event file: a named pipe
     // would hold the open, and the window, until a writer came, and a
-    // device such as /dev/zero never ends. Looked at before the open; the
-    // open itself never waits for a pipe's writer, and what it opened is
-    // looked at again in case the name was changed in between.
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return false;
-    }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
-        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ::close(fd);
-        return false;
-    }
-    m_file = ::fdopen(fd, "rb");
+    // device such as /dev/zero never ends.
+    RegularFile file(path);
+    m_file_size = file.Size();
+    m_file = file.TakeStream();
     if (m_file == nullptr) {
-        ::close(fd);
         return false;
     }
-    m_file_size = info.st_size > 0 ? static_cast<uint64_t>(info.st_size) : 0;
-    // A folder opens for reading on Linux but fails at its first read: that
-    // is a file that can't be opened, not an empty one.
+    // A file that fails at its first read is one that can't be read, not an
+    // empty one.
     if (!Fill() && std::ferror(m_file) != 0) {
         Close();
         return false;

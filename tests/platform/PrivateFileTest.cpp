@@ -1,5 +1,6 @@
 #include "PrivateFile.h"
 
+#include "ScopedFifo.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -36,15 +37,22 @@ TEST(PrivateFileTest, OnlyOwnerOnlyRegularFilesAreRead) {
     Write(dir + "/shared", "hush", owner | QFile::ReadGroup);
     Write(dir + "/big", "0123456789", owner);
     QFile::link(QString::fromStdString(dir + "/secret"), QString::fromStdString(dir + "/link"));
+    QDir().mkpath(QString::fromStdString(dir + "/folder"));
+    QFile::link("/dev/zero", QString::fromStdString(dir + "/device"));
+    // A pipe is this user's alone too, and would hold the read until a writer
+    // came: it must not even be opened.
+    testsupport::ScopedFifo pipe(dir + "/pipe");
     const struct {
         const char* name;
         bool ok;
-    } cases[] = {{"secret", true}, {"shared", false}, {"big", false}, {"link", false}, {"missing", false}, {"", false}};
+    } cases[] = {{"secret", true}, {"shared", false}, {"big", false},    {"link", false},  {"missing", false},
+                 {"", false},      {"folder", false}, {"device", false}, {"pipe", false}};
     for (const auto& c : cases) {
         std::string out = "stale";
         EXPECT_EQ(ReadOwnerOnlyFile(dir + "/" + c.name, 8, out), c.ok) << c.name;
         EXPECT_EQ(out, c.ok ? "hush" : "") << c.name;
     }
+    EXPECT_FALSE(pipe.WasOpened());
 }
 
 TEST(PrivateFileTest, NewFilesAndFoldersAreOursAlone) {

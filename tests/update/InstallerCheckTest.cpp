@@ -2,12 +2,15 @@
 
 #include "HttpsServer.h"
 #include "RecordingServices.h"
+#include "ScopedFifo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -115,4 +118,39 @@ TEST_F(InstallerCheckTest, StartsOnlyAVerifiedInstaller) {
     ASSERT_EQ(refused.messages.size(), 1u);
     EXPECT_EQ(refused.messages[0].title, "Waring");
     EXPECT_EQ(refused.messages[0].text, "Installer authenticity check fail.");
+}
+
+// The installer and its signature are read by their names in the data folder,
+// where anything may stand by the time they are checked: a pipe is never
+// opened (it would hold the window until a writer came), a device not read.
+TEST_F(InstallerCheckTest, OnlyFilesAreReadAsTheInstallerAndItsSignature) {
+    const struct {
+        const char* name;
+        bool signature;  // else the installer is replaced
+        bool pipe;       // else a link to /dev/zero
+    } cases[] = {
+        {"installer a pipe", false, true},
+        {"signature a pipe", true, true},
+        {"installer a link to /dev/zero", false, false},
+        {"signature a link to /dev/zero", true, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Installer(QString("odd%1.bin").arg(++n), "installer");
+        ASSERT_TRUE(key.Sign(path));
+        ASSERT_TRUE(InstallerCheck(key.publicPem).Verify(path));
+        const QString replaced = c.signature ? InstallerCheck::SignaturePath(path) : path;
+        ASSERT_TRUE(QFile::remove(replaced));
+        std::unique_ptr<testsupport::ScopedFifo> pipe;
+        if (c.pipe) {
+            pipe = std::make_unique<testsupport::ScopedFifo>(QFile::encodeName(replaced).toStdString());
+        } else {
+            ASSERT_TRUE(QFile::link("/dev/zero", replaced));
+        }
+        EXPECT_FALSE(InstallerCheck(key.publicPem).Verify(path));
+        if (pipe) {
+            EXPECT_FALSE(pipe->WasOpened());
+        }
+    }
 }

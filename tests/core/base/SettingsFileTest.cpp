@@ -1,6 +1,7 @@
 #include "CUtil.h"
 #include "JsonText.h"
 #include "LogFile.h"
+#include "ScopedFifo.h"
 #include "SettingsFile.h"
 #include "TestSupport.h"
 
@@ -10,9 +11,33 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <memory>
 
 namespace {
+
+std::string LogText() {
+    const std::string path = LogFile::Instance()->Path();
+    return path.empty() ? std::string() : testsupport::ReadFile(QString::fromStdString(path));
+}
+
+// Log lines written since `mark` (a length of LogText()): the process log
+// outlives a test.
+std::string LogSince(size_t mark) {
+    const std::string text = LogText();
+    return mark < text.size() ? text.substr(mark) : std::string();
+}
+
+// A current document of exactly `size` bytes (blanks inside), which loads
+// m_dac_value 1234 when it is read.
+std::string PaddedDocument(size_t size) {
+    const std::string head = R"({"params_ver":20190713,"m_dac_value":1234)";
+    return head + std::string(size - head.size() - 1, ' ') + "}";
+}
 
 class SettingsFileTest : public ::testing::Test {
 protected:
@@ -179,6 +204,139 @@ TEST_F(SettingsFileTest, FailedSaveLogsAndKeepsValues) {
     ASSERT_NE(at, std::string::npos) << log;
     // The next line is the path, after its time stamp.
     EXPECT_EQ(log.substr(at + expected.size() + 19, blocker.size() + 12), blocker + "/setting.txt");
+}
+
+// Only a regular file of at most kMaxFileBytes is read. Anything else under
+// the name is a file that can't be read: the first use returns at once with
+// the defaults and says so in one log line. A folder, pipe or device stays
+// where it is, and a save tells that it can't write; an oversized file is
+// replaced by the defaults.
+TEST_F(SettingsFileTest, WhatIsNoSettingsFileGivesTheDefaultsAndOneLogLine) {
+    enum class Kind { AtTheCap, Folder, Pipe, DeviceLink, OverTheCap };
+    const struct {
+        const char* name;
+        Kind kind;
+        const char* why;  // null: the file is read
+    } cases[] = {
+        {"a file of the largest size read", Kind::AtTheCap, nullptr},
+        {"folder", Kind::Folder, "it is a folder"},
+        {"named pipe", Kind::Pipe, "it is a named pipe"},
+        {"link to /dev/zero", Kind::DeviceLink, "it is a device"},
+        {"a file one byte larger", Kind::OverTheCap, "it holds more than 1048576 bytes"},
+    };
+    const std::string path = PathOf();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<testsupport::ScopedFifo> pipe;
+        switch (c.kind) {
+            case Kind::AtTheCap: WriteText(PaddedDocument(SettingsFile::kMaxFileBytes)); break;
+            case Kind::Folder: ASSERT_EQ(0, ::mkdir(path.c_str(), 0700)); break;
+            case Kind::Pipe: pipe = std::make_unique<testsupport::ScopedFifo>(path); break;
+            case Kind::DeviceLink: ASSERT_EQ(0, ::symlink("/dev/zero", path.c_str())); break;
+            case Kind::OverTheCap: WriteText(PaddedDocument(SettingsFile::kMaxFileBytes + 1)); break;
+        }
+        struct stat before {};
+        ASSERT_EQ(0, ::lstat(path.c_str(), &before));
+
+        const size_t mark = LogText().size();
+        AppParams p;
+        SettingsFile s(path, &p);
+        EXPECT_EQ(p.params_ver, AppParams::kCurrentVersion);
+        const std::string lines = LogSince(mark);
+        if (!c.why) {
+            EXPECT_EQ(p.m_dac_value.load(), 1234);
+            EXPECT_EQ(lines, "");
+        } else {
+            EXPECT_EQ(p.m_dac_value.load(), 1700);
+            EXPECT_EQ(p.m_window_time, 15);
+            ASSERT_EQ(testsupport::Occurrences(lines, "\r\n"), 1) << lines;
+            // After the time stamp.
+            EXPECT_EQ(lines.substr(19), "Can't read " + path + ": " + c.why + "; the defaults are used.\r\n");
+        }
+        if (pipe) {
+            EXPECT_FALSE(pipe->WasOpened());
+        }
+
+        if (c.kind == Kind::OverTheCap) {
+            EXPECT_EQ(Saved()["m_dac_value"].asInt(), 1700) << "the defaults replace it";
+        } else if (c.kind != Kind::AtTheCap) {
+            const size_t saved = LogText().size();
+            s.Save();
+            const std::string told = LogSince(saved);
+            EXPECT_EQ(testsupport::Occurrences(told, "Save fail, may be dir is readonly.\r\n"), 1) << told;
+            EXPECT_EQ(testsupport::Occurrences(told, path + "\r\n"), 1) << told;
+            struct stat after {};
+            ASSERT_EQ(0, ::lstat(path.c_str(), &after));
+            EXPECT_EQ(after.st_mode, before.st_mode) << "left as it was";
+            EXPECT_EQ(after.st_ino, before.st_ino);
+        }
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(PathOf("setting.txt.tmp"))));
+
+        if (c.kind == Kind::Folder) {
+            ::rmdir(path.c_str());
+        } else if (pipe) {
+            pipe.reset();
+        } else {
+            ::unlink(path.c_str());
+        }
+    }
+}
+
+// The save's temporary name is this program's own: whatever stands there is
+// never written into (through a link to another file, into a pipe, which
+// would also hold the save until a reader came) nor moved in place of the
+// settings. A folder there fails the save, told as failed saves are.
+TEST_F(SettingsFileTest, TheTemporaryNameNeverTakesTheSave) {
+    enum class Kind { LinkToAFile, Pipe, Folder };
+    const struct {
+        const char* name;
+        Kind kind;
+    } cases[] = {{"link to another file", Kind::LinkToAFile}, {"named pipe", Kind::Pipe}, {"folder", Kind::Folder}};
+    const std::string temp = PathOf("setting.txt.tmp");
+    const std::string other = PathOf("other.txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppParams p;
+        SettingsFile s(PathOf(), &p);
+        const std::string before = testsupport::ReadFile(QString::fromStdString(PathOf()));
+        std::ofstream(other) << "keep";
+        int reader = -1;
+        switch (c.kind) {
+            case Kind::LinkToAFile: ASSERT_EQ(0, ::symlink(other.c_str(), temp.c_str())); break;
+            case Kind::Pipe:
+                ASSERT_EQ(0, ::mkfifo(temp.c_str(), 0600));
+                // Held, so that a save writing into the pipe does not wait:
+                // what it wrote would be read here.
+                reader = ::open(temp.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                ASSERT_GE(reader, 0);
+                break;
+            case Kind::Folder: ASSERT_EQ(0, ::mkdir(temp.c_str(), 0700)); break;
+        }
+
+        const size_t mark = LogText().size();
+        p.m_dac_value = 2345;
+        s.Save();
+        struct stat info {};
+        ASSERT_EQ(0, ::lstat(PathOf().c_str(), &info));
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(testsupport::ReadFile(QString::fromStdString(other)), "keep");
+        if (c.kind == Kind::Folder) {
+            EXPECT_EQ(testsupport::Occurrences(LogSince(mark), "Save fail, may be dir is readonly.\r\n"), 1);
+            EXPECT_EQ(testsupport::ReadFile(QString::fromStdString(PathOf())), before);
+            ::rmdir(temp.c_str());
+        } else {
+            EXPECT_EQ(LogSince(mark), "");
+            EXPECT_EQ(Saved()["m_dac_value"].asInt(), 2345);
+            EXPECT_FALSE(QFile::exists(QString::fromStdString(temp)));
+        }
+        if (reader >= 0) {
+            char byte = 0;
+            EXPECT_EQ(::read(reader, &byte, 1), 0) << "nothing was written into the pipe";
+            ::close(reader);
+        }
+        ::unlink(temp.c_str());
+        ::unlink(PathOf().c_str());
+    }
 }
 
 TEST_F(SettingsFileTest, LimitsAreSafeWhereUsed) {
