@@ -8,6 +8,7 @@
 #include "LogFile.h"
 #include "MainWindow.h"
 #include "MainWindowProbe.h"
+#include "ProcessLog.h"
 #include "QSerialThread.h"
 #include "RecordingServices.h"
 #include "ScopedParams.h"
@@ -28,10 +29,7 @@
 
 namespace {
 
-std::string LogText() {
-    const std::string path = LogFile::Instance()->Path();
-    return path.empty() ? std::string() : testsupport::ReadFile(QString::fromStdString(path));
-}
+using testsupport::LogText;
 
 uint32_t U32At(const std::string& bytes, size_t offset) {
     uint32_t v = 0;

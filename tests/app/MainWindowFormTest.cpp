@@ -5,6 +5,7 @@
 #include "LogFile.h"
 #include "MainWindow.h"
 #include "MainWindowProbe.h"
+#include "ProcessLog.h"
 #include "QWindowReal.h"
 #include "RecordingServices.h"
 #include "ScopedParams.h"
@@ -32,16 +33,8 @@
 
 namespace {
 
-std::string LogText() {
-    const std::string path = LogFile::Instance()->Path();
-    return path.empty() ? std::string() : testsupport::ReadFile(QString::fromStdString(path));
-}
-
-// Log lines written since `mark` (a length of LogText()).
-std::string LogSince(size_t mark) {
-    const std::string text = LogText();
-    return mark < text.size() ? text.substr(mark) : std::string();
-}
+using testsupport::LogText;
+using testsupport::LogSince;
 
 QStringList Entries(const QWidget* widget) {
     QStringList out;

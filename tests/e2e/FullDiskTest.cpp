@@ -4,6 +4,7 @@
 // the capture itself goes on.
 
 #include "FileSizeLimit.h"
+#include "ProcessLog.h"
 #include "RecordingServices.h"
 #include "../app/SimBench.h"
 
@@ -36,10 +37,7 @@
 
 namespace {
 
-std::string LogText() {
-    const std::string path = LogFile::Instance()->Path();
-    return path.empty() ? std::string() : testsupport::ReadFile(QString::fromStdString(path));
-}
+using testsupport::LogText;
 
 class FullDiskTest : public ::testing::Test {
     // First member: settings come back after TearDown, whatever failed.

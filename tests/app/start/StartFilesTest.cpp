@@ -7,6 +7,7 @@
 #include "CUtil.h"
 #include "LogFile.h"
 #include "MainWindow.h"
+#include "ProcessLog.h"
 #include "RecordingServices.h"
 #include "ScopedFifo.h"
 #include "ScopedParams.h"
@@ -25,10 +26,7 @@
 
 namespace {
 
-std::string LogText() {
-    const std::string path = LogFile::Instance()->Path();
-    return path.empty() ? std::string() : testsupport::ReadFile(QString::fromStdString(path));
-}
+using testsupport::LogText;
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "CUtil.h"
 #include "JsonText.h"
 #include "LogFile.h"
+#include "ProcessLog.h"
 #include "ScopedFifo.h"
 #include "SettingsFile.h"
 #include "TestSupport.h"
@@ -20,17 +21,8 @@
 
 namespace {
 
-std::string LogText() {
-    const std::string path = LogFile::Instance()->Path();
-    return path.empty() ? std::string() : testsupport::ReadFile(QString::fromStdString(path));
-}
-
-// Log lines written since `mark` (a length of LogText()): the process log
-// outlives a test.
-std::string LogSince(size_t mark) {
-    const std::string text = LogText();
-    return mark < text.size() ? text.substr(mark) : std::string();
-}
+using testsupport::LogText;
+using testsupport::LogSince;
 
 // A current document of exactly `size` bytes (blanks inside), which loads
 // m_dac_value 1234 when it is read.
